@@ -1,0 +1,177 @@
+#include "driver/run.h"
+
+#include "driver/options.h"
+#include "parser/parse_driver.h"
+
+#include <fcntl.h>
+#include <memory>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zefa {
+
+std::string Run::path_of(const std::string& name) const {
+    if (base_dir.empty() || name.empty() || name[0] == '/')
+        return name;
+    return base_dir + "/" + name;
+}
+
+void end_run(Run&, int status) { throw RunExit{status}; }
+
+void out_of_memory(Run& r, bool reallocating) {
+    r.console.write(reallocating ? "Error reallocating dynamic memory\n"
+                                 : "Error allocating dynamic memory\n");
+    end_run(r, 1);
+}
+
+void fatal_scanner_error(Run& r, const char* message) {
+    r.console.write(message);
+    r.console.put('\n');
+    end_run(r, 2);
+}
+
+namespace {
+
+constexpr const char* listing_name = "ZEFA.LIS";
+constexpr const char* doc_name = "ZEFA.DOC";
+
+int fail(Run& r, std::string_view message, std::string_view name = {}, std::string_view tail = {}) {
+    r.console.write(message);
+    r.console.write(name);
+    r.console.write(tail);
+    return 1;
+}
+
+// Creates (or truncates) a file for writing; -1 when that is impossible.
+int create_file(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+}
+
+bool open_side_file(Run& r, OutStream& stream, const char* name, const std::string& input_name) {
+    int fd = create_file(r.path_of(name));
+    if (fd < 0)
+        return false;
+    stream.attach_fd(fd, name, true);
+    stream.write(">>>> ");
+    stream.write(input_name);
+    stream.write(" <<<<\n");
+    return true;
+}
+
+// The start-up steps, the parse and its result; the streams are closed by
+// the caller, as the process's end would close them.
+int execute(Run& r, const RunRequest& request) {
+    const std::vector<std::string>& args = request.args;
+    r.console.write("ZEFA version 2.5\n");
+    init_options(r);
+
+    if (args.empty())
+        return fail(r, "ERROR: No input-file specified\n");
+    const std::string& input_name = args[0];
+    struct stat input_stat {};
+    if (request.input_data != nullptr) {
+        r.input.data = reinterpret_cast<const unsigned char*>(request.input_data->data());
+        r.input.size = request.input_data->size();
+    } else {
+        int fd = ::open(r.path_of(input_name).c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0 && (::fstat(fd, &input_stat) != 0 || S_ISDIR(input_stat.st_mode))) {
+            ::close(fd);
+            fd = -1;
+        }
+        if (fd < 0)
+            return fail(r, "ERROR: Cannot open input-file ", input_name, "\n");
+        r.input.fd = fd;
+    }
+
+    if (args.size() < 2)
+        return fail(r, "ERROR: No output-file specified\n");
+    const std::string& output_name = args[1];
+    if (request.output_capture != nullptr) {
+        r.output.attach_string(request.output_capture, output_name);
+    } else {
+        std::string output_path = r.path_of(output_name);
+        struct stat output_stat {};
+        if (r.input.fd >= 0 && ::stat(output_path.c_str(), &output_stat) == 0 &&
+            output_stat.st_dev == input_stat.st_dev && output_stat.st_ino == input_stat.st_ino)
+            return fail(r, "ERROR: Output-file is the input-file\n");
+        int fd = create_file(output_path);
+        if (fd < 0)
+            return fail(r, "ERROR: Cannot create output-file ", output_name, "\n");
+        r.output.attach_fd(fd, output_name, true);
+    }
+
+    for (std::size_t i = 2; i < args.size(); ++i)
+        apply_directive(r, args[i]);
+
+    if (r.options.list_definitions == 1 || r.options.list_calls == 1) {
+        if (!open_side_file(r, r.listing_file, listing_name, input_name))
+            return fail(r, "ERROR: Cannot create ", listing_name, "\n");
+    }
+    if (r.options.document == 1) {
+        if (!open_side_file(r, r.doc_file, doc_name, input_name))
+            return fail(r, "ERROR: Cannot create ", doc_name, "\n");
+    }
+
+    r.assign_text = r.options.assign_space == 1 ? " := " : ":=";
+    return parse_program(r) == 0 ? 0 : 1;
+}
+
+// Closes a stream as the end of the process would, reporting a failed write.
+void close_stream(Run& r, OutStream& stream, int& status) {
+    if (!stream.is_open())
+        return;
+    std::string name = stream.name();
+    if (!stream.close()) {
+        r.console.write("ERROR: Error writing ");
+        r.console.write(name);
+        r.console.write("\n");
+        if (status == 0)
+            status = 1;
+    }
+}
+
+} // namespace
+
+int run_zefa(const DialectDef& dialect, const RunRequest& request) {
+    std::unique_ptr<Run> owned;
+    try {
+        owned = std::make_unique<Run>(dialect);
+    } catch (const std::bad_alloc&) {
+        return 1;
+    }
+    Run& r = *owned;
+    r.base_dir = request.base_dir;
+    if (request.console_capture != nullptr) {
+        r.console.attach_string(request.console_capture, "console");
+    } else {
+        r.console.attach_fd(2, "console", false);
+        r.console.set_unbuffered();
+    }
+
+    int status = 0;
+    try {
+        status = execute(r, request);
+    } catch (const RunExit& exit) {
+        status = exit.status;
+    } catch (const std::bad_alloc&) {
+        r.console.write("Error allocating dynamic memory\n");
+        status = 1;
+    }
+    close_stream(r, r.listing_file, status);
+    close_stream(r, r.doc_file, status);
+    close_stream(r, r.output, status);
+    if (r.input.fd >= 0)
+        ::close(r.input.fd);
+    r.console.close();
+    return status;
+}
+
+int zefa_main(const DialectDef& dialect, int argc, char** argv) {
+    RunRequest request;
+    for (int i = 1; i < argc; ++i)
+        request.args.emplace_back(argv[i]);
+    return run_zefa(dialect, request);
+}
+
+} // namespace zefa

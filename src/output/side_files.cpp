@@ -1,0 +1,105 @@
+#include "output/side_files.h"
+
+#include "driver/run.h"
+#include "output/writer.h"
+
+namespace zefa {
+
+void listing_indent(Run& r, int level) {
+    if (r.options.list_definitions == 1 && r.options.list_calls == 1 && level > 0)
+        r.listing_file.repeat(' ', 2LL * level);
+}
+
+void doc_indent(Run& r, int level) {
+    if (level > 0)
+        r.doc_file.repeat(' ', 2LL * level);
+}
+
+void write_definition(Run& r, std::string_view kind, std::string_view name) {
+    if (r.options.list_definitions != 1)
+        return;
+    listing_indent(r, r.listing_level);
+    OutStream& out = r.listing_file;
+    out.write("definition of ");
+    out.write(kind);
+    out.write(": ");
+    out.write(name);
+    out.put('\n');
+}
+
+void write_definition(Run& r, std::string_view kind, std::string_view type_name,
+                      std::string_view method) {
+    if (r.options.list_definitions != 1)
+        return;
+    listing_indent(r, r.listing_level);
+    OutStream& out = r.listing_file;
+    out.write("definition of ");
+    out.write(kind);
+    out.write(": ");
+    out.write(type_name);
+    out.put('.');
+    out.write(method);
+    out.put('\n');
+}
+
+void write_call(Run& r, std::string_view kind, std::string_view name) {
+    if (r.options.list_calls != 1)
+        return;
+    listing_indent(r, r.listing_level);
+    OutStream& out = r.listing_file;
+    out.write("call of ");
+    out.write(kind);
+    out.write(": ");
+    out.write(name);
+    out.put('\n');
+}
+
+void doc_line(Run& r, std::string_view prefix, std::string_view name, std::string_view suffix) {
+    if (r.options.document != 1)
+        return;
+    doc_indent(r, r.doc_level);
+    r.doc_file.write(prefix);
+    r.doc_file.write(name);
+    r.doc_file.write(suffix);
+}
+
+void classify_io_call(Run& r, std::string_view name) {
+    std::string upper = upper_copy(name);
+    if (upper == "OPEN" || upper == "ASSIGN") {
+        r.io_state = 0;
+    } else if (upper == "REWRITE") {
+        doc_line(r, "open output-file\n");
+        r.io_state = 0;
+    } else if (upper == "RESET") {
+        doc_line(r, "open input-file\n");
+        r.io_state = 0;
+    } else if (upper == "WRITE" || upper == "WRITELN") {
+        if (r.io_state != 1)
+            doc_line(r, "write output\n");
+        r.io_state = 1;
+    } else if (upper == "READ" || upper == "READLN") {
+        if (r.io_state != 2)
+            doc_line(r, "read input\n");
+        r.io_state = 2;
+    } else if (upper == "CLOSE") {
+        doc_line(r, "close file\n");
+        r.io_state = 0;
+    } else {
+        doc_line(r, "CALL routine ", name, "\n");
+        r.io_state = 0;
+    }
+}
+
+void push_routine_name(Run& r, std::string_view name) { r.routine_names.emplace_back(name); }
+
+void pop_routine_name(Run& r) {
+    if (!r.routine_names.empty())
+        r.routine_names.pop_back();
+}
+
+const std::string& top_routine_name(const Run& r) {
+    static const std::string none;
+    return r.routine_names.empty() ? none : r.routine_names.back();
+}
+
+} // namespace zefa

@@ -1,0 +1,100 @@
+#include "output/stream.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace zefa {
+
+OutStream::~OutStream() { close(); }
+
+void OutStream::attach_fd(int fd, std::string name, bool owns_fd) {
+    close();
+    fd_ = fd;
+    owns_fd_ = owns_fd;
+    name_ = std::move(name);
+    failed_ = false;
+}
+
+void OutStream::attach_string(std::string* target, std::string name) {
+    close();
+    target_ = target;
+    name_ = std::move(name);
+    failed_ = false;
+}
+
+void OutStream::drain() {
+    if (used_ == 0)
+        return;
+    if (target_ != nullptr) {
+        target_->append(buffer_.get(), used_);
+    } else if (fd_ >= 0 && !failed_) {
+        const char* p = buffer_.get();
+        std::size_t left = used_;
+        while (left > 0) {
+            ssize_t done = ::write(fd_, p, left);
+            if (done < 0 && errno == EINTR)
+                continue;
+            if (done <= 0) {
+                failed_ = true;
+                break;
+            }
+            p += done;
+            left -= static_cast<std::size_t>(done);
+        }
+    }
+    used_ = 0;
+}
+
+void OutStream::write(std::string_view text) {
+    while (!text.empty()) {
+        if (used_ == capacity)
+            drain();
+        std::size_t n = std::min(text.size(), capacity - used_);
+        std::memcpy(buffer_.get() + used_, text.data(), n);
+        used_ += n;
+        text.remove_prefix(n);
+    }
+    if (unbuffered_)
+        drain();
+}
+
+void OutStream::write_int(long long value) {
+    char digits[24];
+    int n = 0;
+    unsigned long long magnitude =
+        value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    do {
+        digits[n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        digits[n++] = '-';
+    char text[24];
+    for (int i = 0; i < n; ++i)
+        text[i] = digits[n - 1 - i];
+    write(std::string_view(text, static_cast<std::size_t>(n)));
+}
+
+void OutStream::repeat(char c, long long count) {
+    for (; count > 0; --count)
+        put(c);
+}
+
+bool OutStream::flush() {
+    drain();
+    return !failed_;
+}
+
+bool OutStream::close() {
+    drain();
+    bool ok = !failed_;
+    if (fd_ >= 0 && owns_fd_ && ::close(fd_) != 0)
+        ok = false;
+    fd_ = -1;
+    owns_fd_ = false;
+    target_ = nullptr;
+    return ok;
+}
+
+} // namespace zefa

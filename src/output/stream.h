@@ -1,0 +1,61 @@
+// A buffered byte sink: a file descriptor, or a string for in-process runs.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace zefa {
+
+class OutStream {
+  public:
+    OutStream() = default;
+    OutStream(const OutStream&) = delete;
+    OutStream& operator=(const OutStream&) = delete;
+    ~OutStream();
+
+    // Writes to fd (owned and closed when `owns_fd`) under the given name.
+    void attach_fd(int fd, std::string name, bool owns_fd);
+    // Collects everything written in *target.
+    void attach_string(std::string* target, std::string name);
+    // Flushes after every write (for the console).
+    void set_unbuffered() { unbuffered_ = true; }
+
+    bool is_open() const { return fd_ >= 0 || target_ != nullptr; }
+    const std::string& name() const { return name_; }
+    // True once a write has failed; nothing further is written.
+    bool failed() const { return failed_; }
+
+    void put(char c) {
+        if (used_ == capacity)
+            drain();
+        buffer_[used_++] = c;
+        if (unbuffered_)
+            drain();
+    }
+    void write(std::string_view text);
+    void write_int(long long value);
+    // Writes `count` copies of c.
+    void repeat(char c, long long count);
+
+    // Hands the buffered bytes to the target; false when a write failed.
+    bool flush();
+    // Flushes and releases the target; false when any write failed.
+    bool close();
+
+  private:
+    static constexpr std::size_t capacity = 1 << 16;
+    void drain();
+
+    std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(capacity);
+    std::size_t used_ = 0;
+    int fd_ = -1;
+    bool owns_fd_ = false;
+    std::string* target_ = nullptr;
+    std::string name_;
+    bool failed_ = false;
+    bool unbuffered_ = false;
+};
+
+} // namespace zefa

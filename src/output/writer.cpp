@@ -1,0 +1,90 @@
+#include "output/writer.h"
+
+#include "driver/run.h"
+
+namespace zefa {
+
+void new_line(Run& r) {
+    if (r.output_started == 0) {
+        r.output_started = 1;
+        return;
+    }
+    if (r.suppress_next_break == 1) {
+        r.suppress_next_break = 0;
+        return;
+    }
+    r.output.put('\n');
+    int width = r.options.indent_width;
+    if (width >= 0) {
+        r.output.repeat(' ', static_cast<long long>(r.indent_level) * width + r.extra_indent);
+    } else {
+        r.output.repeat('\t', r.indent_level);
+        r.output.repeat(' ', r.extra_indent);
+    }
+}
+
+void print(Run& r, std::string_view text) { r.output.write(text); }
+
+void print_keyword(Run& r, std::string_view keyword) {
+    int option = r.options.keyword_case;
+    for (std::size_t i = 0; i < keyword.size(); ++i) {
+        char c = keyword[i];
+        switch (option) {
+        case 0:
+            c = ascii_upper(c);
+            break;
+        case 1:
+            c = ascii_lower(c);
+            break;
+        case 2:
+            c = i == 0 ? ascii_upper(c) : ascii_lower(c);
+            break;
+        default:
+            break;
+        }
+        r.output.put(c);
+    }
+}
+
+void convert_case(int option, std::string& text) {
+    if (text.empty())
+        return;
+    switch (option) {
+    case 0:
+        to_upper_copy(text, text.data());
+        break;
+    case 1:
+        to_lower_copy(text, text.data());
+        break;
+    case 2:
+        to_lower_copy(text, text.data());
+        text[0] = ascii_upper(text[0]);
+        break;
+    default:
+        break;
+    }
+}
+
+void convert_keyword_case(const Run& r, std::string& text) { convert_case(r.options.keyword_case, text); }
+
+void convert_identifier_case(const Run& r, std::string& text) {
+    convert_case(r.options.identifier_case, text);
+}
+
+void to_upper_copy(std::string_view source, char* destination) {
+    for (std::size_t i = 0; i < source.size(); ++i)
+        destination[i] = ascii_upper(source[i]);
+}
+
+void to_lower_copy(std::string_view source, char* destination) {
+    for (std::size_t i = 0; i < source.size(); ++i)
+        destination[i] = ascii_lower(source[i]);
+}
+
+std::string upper_copy(std::string_view source) {
+    std::string copy(source);
+    to_upper_copy(copy, copy.data());
+    return copy;
+}
+
+} // namespace zefa

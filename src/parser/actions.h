@@ -1,0 +1,48 @@
+// Helpers for the grammar actions: building texts, case, warnings.
+#pragma once
+
+#include "driver/run.h"
+#include "output/comments.h"
+#include "output/side_files.h"
+#include "output/writer.h"
+#include "parser/messages.h"
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace zefa {
+
+// The parts joined in order into one new text.
+inline std::string cat(std::initializer_list<std::string_view> parts) {
+    std::size_t size = 0;
+    for (std::string_view part : parts)
+        size += part.size();
+    std::string text;
+    text.reserve(size);
+    for (std::string_view part : parts)
+        text.append(part);
+    return text;
+}
+
+// An upper-case word in the keyword case, as a new text.
+inline std::string keyword_text(const Run& r, std::string_view keyword) {
+    std::string text(keyword);
+    convert_keyword_case(r, text);
+    return text;
+}
+
+// An upper-case word in the identifier case, as a new text.
+inline std::string identifier_text(const Run& r, std::string_view word) {
+    std::string text(word);
+    convert_identifier_case(r, text);
+    return text;
+}
+
+// Warns that a construct has no counterpart, when translating.
+inline void warn(Run& r, std::string_view construct) {
+    if (r.options.translate == 1)
+        warn_untranslatable(r, construct);
+}
+
+} // namespace zefa

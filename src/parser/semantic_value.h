@@ -1,0 +1,19 @@
+// The value carried with every token and grammar symbol.
+#pragma once
+
+#include <string>
+
+namespace zefa {
+
+// Identifiers, strings, comments, hexadecimal digits and every text that a
+// rule builds travel in `text`.  An INTEGER literal carries its digits with
+// the leading zeros removed ("0" when all are zero) in `text`, so that values
+// beyond 16 bits stay exact; a REAL literal carries its value in `real`.
+// Values own their texts, so a value dropped from the parse stack releases
+// whatever it held.
+struct SemanticValue {
+    std::string text;
+    double real = 0.0;
+};
+
+} // namespace zefa

@@ -1,0 +1,216 @@
+// Runs every golden case under tests/cases.  A case is a directory holding:
+//   args     the program and its arguments, separated by blanks, on one line
+//   in/      files copied into a fresh scratch directory before the run
+//   setup    optional shell commands run in the scratch directory before the run
+//   out/     files the run must leave in the scratch directory, byte for byte
+//   console  the exact text the run writes to standard error
+//   status   the exit status
+// The run must create or change no file that out/ does not list.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_file(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::vector<std::string> split_words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+std::map<std::string, std::string> snapshot(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+        std::error_code error;
+        if (fs::is_regular_file(entry.path(), error))
+            files[entry.path().filename().string()] = read_file(entry.path());
+    }
+    return files;
+}
+
+// A readable account of how two texts differ.
+std::string difference(const std::string& expected, const std::string& actual, const fs::path& scratch,
+                       const std::string& label) {
+    fs::path expected_file = scratch.parent_path() / (scratch.filename().string() + ".expected");
+    fs::path actual_file = scratch.parent_path() / (scratch.filename().string() + ".actual");
+    write_file(expected_file, expected);
+    write_file(actual_file, actual);
+    std::string command = "diff -u --label expected/" + label + " --label actual/" + label + " '" +
+                          expected_file.string() + "' '" + actual_file.string() + "' | head -n 80";
+    std::string report;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char block[4096];
+        std::size_t got;
+        while ((got = std::fread(block, 1, sizeof block, pipe)) > 0)
+            report.append(block, got);
+        ::pclose(pipe);
+    }
+    fs::remove(expected_file);
+    fs::remove(actual_file);
+    if (expected.size() != actual.size() || report.empty())
+        report += "(expected " + std::to_string(expected.size()) + " bytes, got " +
+                  std::to_string(actual.size()) + ")\n";
+    return report;
+}
+
+int run_program(const fs::path& scratch, const std::vector<std::string>& words, const fs::path& console) {
+    std::string program = std::string(ZEFA_BIN_DIR) + "/" + words[0];
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(scratch.c_str()) != 0)
+            ::_exit(127);
+        int null_fd = ::open("/dev/null", O_RDWR);
+        int console_fd = ::open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(null_fd, 0);
+        ::dup2(null_fd, 1);
+        ::dup2(console_fd, 2);
+        std::vector<char*> argv;
+        for (const std::string& word : words)
+            argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+    int wait_status = 0;
+    while (::waitpid(pid, &wait_status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &wait_status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (WIFSIGNALED(wait_status))
+        return 128 + WTERMSIG(wait_status);
+    return WEXITSTATUS(wait_status);
+}
+
+std::vector<fs::path> find_cases() {
+    std::vector<fs::path> cases;
+    fs::path root(ZEFA_CASES_DIR);
+    if (!fs::exists(root))
+        return cases;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file() && entry.path().filename() == "args")
+            cases.push_back(entry.path().parent_path());
+    std::sort(cases.begin(), cases.end());
+    return cases;
+}
+
+std::string case_name(const fs::path& dir) {
+    std::string name = fs::relative(dir, ZEFA_CASES_DIR).string();
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+class Golden : public testing::TestWithParam<fs::path> {};
+
+TEST_P(Golden, Case) {
+    const fs::path& dir = GetParam();
+    std::string scratch_template = (fs::temp_directory_path() / "zefa-case-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(scratch_template.data()), nullptr);
+    fs::path scratch(scratch_template);
+    fs::path console = scratch.string() + ".console";
+
+    if (fs::exists(dir / "in"))
+        fs::copy(dir / "in", scratch, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    if (fs::exists(dir / "setup")) {
+        std::string command = "cd '" + scratch.string() + "' && sh '" + (dir / "setup").string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << "setup failed";
+    }
+    std::map<std::string, std::string> before = snapshot(scratch);
+
+    std::vector<std::string> words = split_words(read_file(dir / "args"));
+    ASSERT_FALSE(words.empty()) << "empty args file";
+    int status = run_program(scratch, words, console);
+    std::map<std::string, std::string> after = snapshot(scratch);
+
+    bool failed = false;
+    std::string expected_status = read_file(dir / "status");
+    EXPECT_EQ(std::atoi(expected_status.c_str()), status) << "exit status";
+    failed |= std::atoi(expected_status.c_str()) != status;
+
+    std::string expected_console = read_file(dir / "console");
+    std::string actual_console = read_file(console);
+    if (expected_console != actual_console) {
+        ADD_FAILURE() << "console differs:\n" << difference(expected_console, actual_console, scratch, "console");
+        failed = true;
+    }
+
+    std::map<std::string, std::string> expected_files;
+    if (fs::exists(dir / "out"))
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir / "out"))
+            expected_files[entry.path().filename().string()] = read_file(entry.path());
+    for (const auto& [name, text] : expected_files) {
+        auto found = after.find(name);
+        if (found == after.end()) {
+            ADD_FAILURE() << "missing file " << name;
+            failed = true;
+        } else if (found->second != text) {
+            ADD_FAILURE() << name << " differs:\n" << difference(text, found->second, scratch, name);
+            failed = true;
+        }
+    }
+    for (const auto& [name, text] : after) {
+        if (expected_files.count(name) != 0)
+            continue;
+        auto old = before.find(name);
+        if (old == before.end()) {
+            ADD_FAILURE() << "unexpected file " << name;
+            failed = true;
+        } else if (old->second != text) {
+            ADD_FAILURE() << "file " << name << " was changed";
+            failed = true;
+        }
+    }
+
+    fs::remove(console);
+    if (failed)
+        std::printf("scratch directory kept: %s\n", scratch.c_str());
+    else
+        fs::remove_all(scratch);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Golden, testing::ValuesIn(find_cases()),
+                         [](const testing::TestParamInfo<fs::path>& info) { return case_name(info.param); });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Golden);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,1 @@
+#include "parser/statement_actions.h"

@@ -1,0 +1,1 @@
+#include "parser/structure_actions.h"

@@ -1,0 +1,2 @@
+// Helpers for the grammar actions.
+#pragma once

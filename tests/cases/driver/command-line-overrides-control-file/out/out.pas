@@ -1,0 +1,5 @@
+PROGRAM p;
+
+BEGIN
+  x:=1;
+END.

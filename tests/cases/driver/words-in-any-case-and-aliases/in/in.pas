@@ -1,0 +1,1 @@
+program Demo; begin myVar := 1 end.

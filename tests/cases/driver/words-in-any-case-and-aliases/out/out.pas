@@ -1,0 +1,5 @@
+Program DEMO;
+
+Begin
+    MYVAR := 1;
+End.

@@ -1,1 +1,440 @@
 #include "parser/statement_actions.h"
+
+#include "parser/actions.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace zefa {
+
+// ---- Statements.
+
+void print_label(Run& r, std::string_view digits) {
+    print(r, cat({"\n", digits, " :"}));
+}
+
+// Written as it stands, whatever the comment style.
+void print_error_statement(Run& r) {
+    new_line(r);
+    print(r, "(* error *)");
+}
+
+void print_assignment(Run& r, std::string_view variable, std::string_view expression) {
+    flush_comment(r, 1, 0, 0);
+    new_line(r);
+    print(r, cat({variable, r.assign_text, expression}));
+}
+
+void print_goto(Run& r, std::string_view target) {
+    flush_comment(r, 1, 0, 0);
+    new_line(r);
+    print_keyword(r, "GOTO");
+    print(r, cat({" ", target}));
+}
+
+void begin_compound_body(Run& r) {
+    --r.indent_level;
+    if (r.options.begin_break == 1)
+        new_line(r);
+    else
+        print(r, " ");
+    print_keyword(r, "BEGIN");
+    ++r.indent_level;
+    doc_line(r, "{\n");
+}
+
+void end_compound_body(Run& r) {
+    if (r.options.end_indent == 0)
+        --r.indent_level;
+    new_line(r);
+    print_keyword(r, "END");
+    if (r.options.end_indent == 1)
+        --r.indent_level;
+    // A comment after END stays on its line.
+    flush_comment(r, 0, 0, 0);
+    ++r.indent_level;
+    r.last_was_compound = 1;
+    doc_line(r, "}\n");
+}
+
+// The branch label has suppressed the line break, so BEGIN stays on its line.
+void begin_branch_block(Run& r) {
+    new_line(r);
+    print_keyword(r, "BEGIN");
+    ++r.indent_level;
+}
+
+void end_branch_block(Run& r) {
+    --r.indent_level;
+    new_line(r);
+    print_keyword(r, "END");
+    print(r, ";");
+}
+
+namespace {
+
+// The header line of IF, WHILE, CASE: "<keyword> <phrase> <closer>", with
+// the comments before it (forced) and its documentation line.  The body
+// follows one level deeper.
+void begin_structured(Run& r, std::string_view keyword, std::string_view phrase,
+                      std::string_view closer, std::string_view doc_text) {
+    flush_comment(r, 1, 0, 1);
+    new_line(r);
+    print_keyword(r, keyword);
+    print(r, cat({" ", phrase, " "}));
+    print_keyword(r, closer);
+    doc_line(r, doc_text);
+    ++r.indent_level;
+    ++r.doc_level;
+}
+
+} // namespace
+
+void begin_if(Run& r, std::string_view condition) {
+    begin_structured(r, "IF", condition, "THEN", "IF ()\n");
+}
+
+// ELSE joins the END of a compound body only when BEGIN does not start lines.
+void print_else(Run& r) {
+    --r.indent_level;
+    --r.doc_level;
+    if (r.last_was_compound == 1 && r.options.begin_break == 0)
+        print(r, " ");
+    else
+        new_line(r);
+    print_keyword(r, "ELSE");
+    doc_line(r, "ELSE\n");
+    ++r.indent_level;
+    ++r.doc_level;
+}
+
+void begin_while(Run& r, std::string_view condition) {
+    begin_structured(r, "WHILE", condition, "DO", "WHILE ()\n");
+}
+
+void begin_for(Run& r, std::string_view variable, std::string_view start,
+               std::string_view direction, std::string_view limit) {
+    flush_comment(r, 1, 0, 1);
+    new_line(r);
+    print_keyword(r, "FOR");
+    print(r, cat({" ", variable, r.assign_text, start, " "}));
+    print_keyword(r, direction);
+    print(r, cat({" ", limit, " "}));
+    print_keyword(r, "DO");
+    doc_line(r, "FOR ()\n");
+    ++r.indent_level;
+    ++r.doc_level;
+}
+
+void end_structured_statement(Run& r) {
+    --r.indent_level;
+    --r.doc_level;
+}
+
+void begin_case(Run& r, std::string_view selector) {
+    begin_structured(r, "CASE", selector, "OF", "CASE ()\n");
+}
+
+void end_case(Run& r) {
+    --r.indent_level;
+    --r.doc_level;
+    new_line(r);
+    print_keyword(r, "END");
+}
+
+// The branch's first statement stays on the label's line; its further lines
+// are aligned after the label.
+void begin_case_branch(Run& r, std::string_view labels) {
+    flush_comment(r, 1, 0, 0);
+    new_line(r);
+    print(r, cat({labels, " : "}));
+    r.extra_indent = static_cast<int>(labels.size()) + 3;
+    r.suppress_next_break = 1;
+}
+
+void begin_default_branch(Run& r, std::string_view keyword, std::string_view translated) {
+    flush_comment(r, 1, 0, 0);
+    new_line(r);
+    print_keyword(r, r.options.translate == 1 ? translated : keyword);
+    print(r, " ");
+    r.extra_indent = static_cast<int>(keyword.size()) + 3;
+    r.suppress_next_break = 1;
+}
+
+void begin_repeat(Run& r) {
+    flush_comment(r, 1, 0, 1);
+    new_line(r);
+    print_keyword(r, "REPEAT");
+    doc_line(r, "REPEAT {\n");
+    ++r.indent_level;
+    ++r.doc_level;
+}
+
+void print_until(Run& r, std::string_view condition) {
+    --r.indent_level;
+    --r.doc_level;
+    new_line(r);
+    print_keyword(r, "UNTIL");
+    print(r, cat({" ", condition}));
+    doc_line(r, "} UNTIL ()\n");
+}
+
+void begin_with(Run& r, std::string_view variable) {
+    flush_comment(r, 1, 0, 0);
+    new_line(r);
+    print_keyword(r, "WITH");
+    print(r, cat({" ", variable, " "}));
+    print_keyword(r, "DO");
+    ++r.indent_level;
+}
+
+// ---- Calls.
+
+std::size_t top_level_comma(std::string_view text, int n) {
+    int depth = 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\'') {
+            // A doubled quote inside a string closes and reopens it.
+            quoted = !quoted;
+        } else if (quoted) {
+            continue;
+        } else if (c == '(' || c == '[') {
+            ++depth;
+        } else if ((c == ')' || c == ']') && depth > 0) {
+            --depth;
+        } else if (c == ',' && depth == 0 && --n == 0) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+namespace {
+
+bool is_identifier(std::string_view text) {
+    if (text.empty())
+        return false;
+    auto letter = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    };
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (!letter(text[0]))
+        return false;
+    for (char c : text)
+        if (!letter(c) && !digit(c))
+            return false;
+    return true;
+}
+
+// An unsigned number as the formatter writes it: digits, an optional
+// fraction, an optional exponent with its signs.
+bool is_unsigned_number(std::string_view text) {
+    std::size_t i = 0;
+    auto digits = [&] {
+        std::size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        return i > start;
+    };
+    if (!digits())
+        return false;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+        ++i;
+        while (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (!digits())
+            return false;
+    }
+    return i == text.size();
+}
+
+// turbo INC and DEC become assignments: "v := v+1", or with a step
+// "v := v+step", the step in parentheses unless it is a single name or number.
+void print_increment(Run& r, std::string& arguments, char sign) {
+    convert_identifier_case(r, arguments);
+    std::string_view all = arguments;
+    std::size_t comma = top_level_comma(all, 1);
+    std::string_view variable = all.substr(0, comma);
+    std::string step = "1";
+    if (comma != std::string_view::npos) {
+        std::string_view given = all.substr(comma + 1);
+        if (is_identifier(given) || is_unsigned_number(given))
+            step = given;
+        else
+            step = cat({"(", given, ")"});
+    }
+    flush_comment(r, 1, 0, 0);
+    new_line(r);
+    print(r, cat({variable, r.assign_text, variable, std::string_view(&sign, 1), step}));
+}
+
+// Rewrites a vax call into its turbo form.
+void translate_vax_call(Run& r, const std::string& upper, std::string& name,
+                        std::string& arguments) {
+    if (upper == "OPEN") {
+        name = identifier_text(r, "ASSIGN");
+        std::size_t cut = top_level_comma(arguments, 2);
+        if (cut != std::string::npos)
+            arguments.resize(cut);
+    } else if (upper == "WRITEV") {
+        name = identifier_text(r, "STR");
+    } else if (upper == "READV") {
+        name = identifier_text(r, "VAL");
+    }
+}
+
+// Rewrites a turbo call into its vax form; false when the call has been
+// printed as an assignment instead.
+bool translate_turbo_call(Run& r, const std::string& upper, std::string& name,
+                          std::string& arguments) {
+    if (upper == "ASSIGN") {
+        name = identifier_text(r, "OPEN");
+        append_joined(arguments, ",", keyword_text(r, "UNKNOWN"));
+    } else if (upper == "STR") {
+        name = identifier_text(r, "WRITEV");
+    } else if (upper == "VAL") {
+        name = identifier_text(r, "READV");
+    } else if (upper == "INC" || upper == "DEC") {
+        print_increment(r, arguments, upper == "INC" ? '+' : '-');
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void print_procedure_call(Run& r, std::string& name, CallForm form, std::string* arguments) {
+    if (form == CallForm::Arguments && r.options.translate == 1) {
+        std::string upper = upper_copy(name);
+        if (r.dialect.dialect == Dialect::Vax)
+            translate_vax_call(r, upper, name, *arguments);
+        else if (r.dialect.dialect == Dialect::Turbo &&
+                 !translate_turbo_call(r, upper, name, *arguments))
+            return;
+    }
+    flush_comment(r, 1, 0, 0);
+    new_line(r);
+    print(r, name);
+    if (form == CallForm::Empty)
+        print(r, "()");
+    else if (form == CallForm::Arguments)
+        print(r, cat({"(", *arguments, ")"}));
+    write_call(r, "procedure", name);
+    if (r.options.document == 1)
+        classify_io_call(r, name);
+}
+
+std::string function_call_text(Run& r, std::string& name, std::string* arguments) {
+    // vax IADDRESS(v) is turbo's @v; it is an operator there, not a call.
+    if (arguments != nullptr && r.options.translate == 1 && r.dialect.dialect == Dialect::Vax &&
+        upper_copy(name) == "IADDRESS")
+        return cat({"@", *arguments});
+    write_call(r, "function", name);
+    if (arguments == nullptr)
+        return cat({name, "()"});
+    return cat({name, "(", *arguments, ")"});
+}
+
+// ---- Expressions and constants.
+
+void append_joined(std::string& left, std::string_view middle, std::string_view right) {
+    left.reserve(left.size() + middle.size() + right.size());
+    left.append(middle);
+    left.append(right);
+}
+
+std::string word_operator(const Run& r, std::string_view word) {
+    return cat({" ", keyword_text(r, word), " "});
+}
+
+std::string power_text(Run& r, std::string_view base, std::string_view exponent) {
+    if (r.options.translate == 1)
+        return cat({"EXP(", exponent, "*LN(", base, "))"});
+    return cat({base, "**", exponent});
+}
+
+std::string address_text(Run& r, std::string_view variable) {
+    if (r.options.translate == 1)
+        return cat({identifier_text(r, "IADDRESS"), "(", variable, ")"});
+    return cat({"@", variable});
+}
+
+std::string radix_text(Run& r, std::string_view radix, std::string_view digits) {
+    if (r.options.translate == 1) {
+        if (radix == "16")
+            return cat({"$", digits});
+        warn(r, "non-hexadecimal");
+    }
+    return cat({radix, "#", digits});
+}
+
+std::string character_code_text(Run& r, std::string_view code) {
+    if (r.options.translate == 1)
+        return cat({identifier_text(r, "CHR"), "(", code, ")"});
+    return cat({"#", code});
+}
+
+std::string hexadecimal_text(Run& r, std::string_view digits) {
+    if (r.options.translate == 1)
+        return cat({"16#", digits});
+    return cat({"$", digits});
+}
+
+std::string real_text(double value) {
+    constexpr std::size_t longest_fixed = 20;
+    // A literal too large for a double reads as infinity; this reads so too.
+    if (!std::isfinite(value))
+        return "1.0E+309";
+
+    // Enough for the six-decimal form of the largest double.
+    char buffer[400];
+    std::to_chars_result fixed =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    std::string six_decimals(buffer, fixed.ptr);
+
+    // The shortest digits that read back as the same double: d.ddde<exponent>.
+    std::to_chars_result shortest =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    std::string_view scientific(buffer, static_cast<std::size_t>(shortest.ptr - buffer));
+    std::size_t e = scientific.find('e');
+    std::string digits;
+    for (char c : scientific.substr(0, e))
+        if (c != '.')
+            digits += c;
+    int exponent = std::atoi(std::string(scientific.substr(e + 1)).c_str());
+    int count = static_cast<int>(digits.size());
+
+    int fraction_digits = count - 1 - exponent;
+    if (fraction_digits <= 6 && six_decimals.size() <= longest_fixed)
+        return six_decimals;
+
+    std::string text;
+    if (exponent >= 0) {
+        if (count > exponent + 1)
+            text = cat({std::string_view(digits).substr(0, exponent + 1), ".",
+                        std::string_view(digits).substr(exponent + 1)});
+        else
+            text = cat({digits, std::string(exponent + 1 - count, '0'), ".0"});
+    } else {
+        text = cat({"0.", std::string(-exponent - 1, '0'), digits});
+    }
+    if (text.size() <= longest_fixed)
+        return text;
+
+    std::string magnitude = std::to_string(exponent < 0 ? -exponent : exponent);
+    if (magnitude.size() < 2)
+        magnitude.insert(0, "0");
+    std::string_view rest = std::string_view(digits).substr(1);
+    return cat({digits.substr(0, 1), ".", rest.empty() ? "0" : rest, "E", exponent < 0 ? "-" : "+",
+                magnitude});
+}
+
+} // namespace zefa

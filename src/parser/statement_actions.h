@@ -1,2 +1,82 @@
-// Helpers for the grammar actions.
+// Helpers for the grammar actions of statements, calls and expressions.
 #pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zefa {
+
+struct Run;
+
+// ---- Statements: each prints its header line as soon as it is read.
+
+// "\n<label> :" in the first column; the statement follows on the next line.
+void print_label(Run& r, std::string_view digits);
+// The replacement for a statement the parser could not read.
+void print_error_statement(Run& r);
+void print_assignment(Run& r, std::string_view variable, std::string_view expression);
+void print_goto(Run& r, std::string_view target);
+
+// BEGIN and END of the compound body of THEN, ELSE, DO.
+void begin_compound_body(Run& r);
+void end_compound_body(Run& r);
+// BEGIN and END ";" of a CASE branch.
+void begin_branch_block(Run& r);
+void end_branch_block(Run& r);
+
+void begin_if(Run& r, std::string_view condition);
+void print_else(Run& r);
+void begin_while(Run& r, std::string_view condition);
+// `direction` is "TO" or "DOWNTO".
+void begin_for(Run& r, std::string_view variable, std::string_view start,
+               std::string_view direction, std::string_view limit);
+// The end of IF, WHILE and FOR: both levels return.
+void end_structured_statement(Run& r);
+
+void begin_case(Run& r, std::string_view selector);
+void end_case(Run& r);
+void begin_case_branch(Run& r, std::string_view labels);
+// `keyword` is the dialect's default keyword, `translated` the other
+// dialect's, printed when translating; the alignment follows `keyword`.
+void begin_default_branch(Run& r, std::string_view keyword, std::string_view translated);
+
+void begin_repeat(Run& r);
+void print_until(Run& r, std::string_view condition);
+void begin_with(Run& r, std::string_view variable);
+
+// ---- Calls.
+
+enum class CallForm { Bare, Empty, Arguments };
+
+// A procedure call statement: translated when translating (argument form
+// only), printed, listed and classified.
+void print_procedure_call(Run& r, std::string& name, CallForm form,
+                          std::string* arguments = nullptr);
+// The text of a function call; `arguments` is null for "name()".
+std::string function_call_text(Run& r, std::string& name, std::string* arguments);
+
+// Position of the n-th comma (from 1) that stands outside quotes,
+// parentheses and brackets, or npos.
+std::size_t top_level_comma(std::string_view text, int n);
+
+// ---- Expressions and constants.
+
+// Appends `middle` and `right` to `left`.
+void append_joined(std::string& left, std::string_view middle, std::string_view right);
+// " DIV " with the word in the keyword case.
+std::string word_operator(const Run& r, std::string_view word);
+std::string power_text(Run& r, std::string_view base, std::string_view exponent);
+std::string address_text(Run& r, std::string_view variable);
+// vax "radix#digits".
+std::string radix_text(Run& r, std::string_view radix, std::string_view digits);
+// turbo "#code" and "$digits".
+std::string character_code_text(Run& r, std::string_view code);
+std::string hexadecimal_text(Run& r, std::string_view digits);
+
+// A REAL written again from its value: "%f" when that keeps every digit and
+// is at most 20 characters, otherwise the shortest digits that read back as
+// the same double, in fixed notation when that is at most 20 characters and
+// as d.dddE+XX beyond.  The text always scans again as a REAL.
+std::string real_text(double value);
+
+} // namespace zefa

@@ -1,1 +1,165 @@
 #include "parser/structure_actions.h"
+
+#include "parser/actions.h"
+
+#include <string>
+
+namespace zefa {
+
+namespace {
+
+std::string lower_copy(std::string_view word) {
+    std::string copy(word);
+    to_lower_copy(copy, copy.data());
+    return copy;
+}
+
+} // namespace
+
+void print_program_heading(Run& r, std::string_view keyword, std::string_view name,
+                           std::string_view files) {
+    new_line(r);
+    print_keyword(r, keyword);
+    if (files.empty())
+        print(r, cat({" ", name, ";"}));
+    else
+        print(r, cat({" ", name, "(", files, ");"}));
+    new_line(r);
+    r.listing_level = 0;
+    write_definition(r, lower_copy(keyword), name);
+    r.listing_level = 1;
+    push_routine_name(r, name);
+    if (keyword != "PROGRAM") warn(r, keyword);
+}
+
+void print_routine_heading(Run& r, const RoutineHeading& heading) {
+    new_line(r);
+    if (!heading.attributes.empty()) print(r, cat({heading.attributes, " "}));
+    print_keyword(r, heading.keyword);
+    std::string text = cat({" ", heading.name});
+    if (!heading.method.empty()) text += cat({".", heading.method});
+    if (!heading.parameters.empty()) text += cat({"(", heading.parameters, ")"});
+    if (!heading.result.empty()) text += cat({":", heading.result});
+    text += ";";
+    print(r, text);
+    new_line(r);
+    std::string kind = lower_copy(heading.keyword);
+    if (heading.method.empty())
+        write_definition(r, kind, heading.name);
+    else
+        write_definition(r, kind, heading.name, heading.method);
+    ++r.listing_level;
+    push_routine_name(r, heading.name);
+    if (!heading.attributes.empty()) warn(r, "attributes");
+    if (!heading.method.empty()) warn(r, "methods");
+    if (heading.keyword == "CONSTRUCTOR" || heading.keyword == "DESTRUCTOR")
+        warn(r, heading.keyword);
+}
+
+void close_routine(Run& r) {
+    pop_routine_name(r);
+    --r.listing_level;
+}
+
+void begin_block(Run& r, std::string_view owner) {
+    new_line(r);
+    print_keyword(r, "BEGIN");
+    doc_line(r, cat({"START of ", owner, " "}), top_routine_name(r), "\n");
+    ++r.indent_level;
+    ++r.doc_level;
+}
+
+void end_main_block(Run& r) {
+    --r.indent_level;
+    --r.doc_level;
+    new_line(r);
+    print_keyword(r, "END");
+    print(r, ".");
+    doc_line(r, "END of program ", top_routine_name(r), "\n");
+    pop_routine_name(r);
+}
+
+void end_routine_block(Run& r) {
+    --r.indent_level;
+    new_line(r);
+    print_keyword(r, "END");
+    print(r, ";");
+    new_line(r);
+    --r.listing_level;
+    --r.doc_level;
+    doc_line(r, "END of routine ", top_routine_name(r), "\n\n");
+    pop_routine_name(r);
+}
+
+void begin_section(Run& r, std::string_view keyword) {
+    new_line(r);
+    print_keyword(r, keyword);
+    flush_comment(r, 0, 0, 0);
+    ++r.indent_level;
+}
+
+void end_section(Run& r) {
+    --r.indent_level;
+    new_line(r);
+}
+
+void print_one_line_section(Run& r, std::string_view keyword, std::string_view entry) {
+    new_line(r);
+    print_keyword(r, keyword);
+    ++r.indent_level;
+    new_line(r);
+    print(r, cat({entry, ";"}));
+    flush_comment(r, 0, 0, 1);
+    --r.indent_level;
+    new_line(r);
+}
+
+SemanticValue begin_aligned_type(Run& r, std::string_view prefix) {
+    SemanticValue saved;
+    saved.real = r.extra_indent;
+    new_line(r);
+    r.extra_indent = static_cast<int>(prefix.size());
+    print(r, prefix);
+    return saved;
+}
+
+void end_aligned_type(Run& r, const SemanticValue& saved) {
+    r.extra_indent = static_cast<int>(saved.real);
+}
+
+void print_varying_type(Run& r, std::string_view length, std::string_view element) {
+    if (r.options.translate == 1) {
+        print_keyword(r, "STRING");
+        print(r, cat({" [", length, "]"}));
+        return;
+    }
+    print_keyword(r, "VARYING");
+    print(r, cat({" [", length, "] "}));
+    print_keyword(r, "OF");
+    print(r, cat({" ", element}));
+}
+
+void print_string_type(Run& r, std::string_view length) {
+    if (r.options.translate == 1) {
+        print_keyword(r, "VARYING");
+        print(r, cat({" [", length.empty() ? "255" : length, "] "}));
+        print_keyword(r, "OF");
+        print(r, " ");
+        print_keyword(r, "CHAR");
+        return;
+    }
+    print_keyword(r, "STRING");
+    if (!length.empty()) print(r, cat({" [", length, "]"}));
+}
+
+void print_untyped_file_type(Run& r) {
+    print_keyword(r, "FILE");
+    if (r.options.translate == 1) {
+        print(r, " ");
+        print_keyword(r, "OF");
+        print(r, " ");
+        print_keyword(r, "CHAR");
+    }
+}
+
+} // namespace zefa

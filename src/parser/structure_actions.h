@@ -1,2 +1,70 @@
-// Helpers for the grammar actions.
+// Helpers for the grammar actions of program structure, declaration sections
+// and type denoters.
 #pragma once
+
+#include "parser/semantic_value.h"
+
+#include <string_view>
+
+namespace zefa {
+
+struct Run;
+
+// The heading of a program, module or unit: prints "<keyword> name;" or
+// "<keyword> name(files);" on a line of its own, writes the definition line
+// at listing depth 0, opens listing depth 1 and pushes the name.  MODULE and
+// UNIT warn when translating.  `files` is empty when the heading has none.
+void print_program_heading(Run& r, std::string_view keyword, std::string_view name,
+                           std::string_view files);
+
+// One routine heading as written.  Empty pieces are absent: a heading never
+// has an empty parameter list, and only functions have a result type.
+struct RoutineHeading {
+    std::string_view attributes = {}; // "[...]" before the keyword
+    std::string_view keyword = {};    // PROCEDURE, FUNCTION, CONSTRUCTOR, DESTRUCTOR
+    std::string_view name = {};       // the routine, or the object type of a method
+    std::string_view method = {};     // the method of a "type.method" heading
+    std::string_view parameters = {}; // inside the parentheses
+    std::string_view result = {};     // the result type
+};
+
+// Prints a routine heading on a line of its own, writes its definition line
+// (kind = the keyword in lower case), opens a listing level and pushes the
+// routine's name (a method pushes its object type).  Warns, when translating,
+// about attributes, about methods and then about CONSTRUCTOR or DESTRUCTOR.
+void print_routine_heading(Run& r, const RoutineHeading& heading);
+
+// The end of a declaration that has no block of its own (a directive, a
+// bodiless interface heading, a method heading in an object): its name leaves
+// the stack and its listing level closes.
+void close_routine(Run& r);
+
+// BEGIN of a main block ("program") or a routine block ("routine").
+void begin_block(Run& r, std::string_view owner);
+// END "." of a main block with BEGIN.
+void end_main_block(Run& r);
+// END ";" of a routine block.
+void end_routine_block(Run& r);
+
+// The keyword of a CONST, TYPE, VAR or VALUE section and the comments after
+// it; its entries follow one level deeper.
+void begin_section(Run& r, std::string_view keyword);
+void end_section(Run& r);
+// A section of one entry line (LABEL, USES): keyword, then "entry;" and its
+// comment one level deeper.
+void print_one_line_section(Run& r, std::string_view keyword, std::string_view entry);
+
+// Starts the line of a declaration whose type is written in full: prints the
+// prefix ("name = ", "names : ") and aligns the lines of the type under the
+// text after it.  Returns the alignment in force before, which the
+// declaration restores when it ends (so a record nested in a record field
+// does not lose the outer alignment).
+SemanticValue begin_aligned_type(Run& r, std::string_view prefix);
+void end_aligned_type(Run& r, const SemanticValue& saved);
+
+// Type denoters whose form depends on translation.
+void print_varying_type(Run& r, std::string_view length, std::string_view element);
+void print_string_type(Run& r, std::string_view length); // empty: STRING alone
+void print_untyped_file_type(Run& r);
+
+} // namespace zefa

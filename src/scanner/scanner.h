@@ -1,12 +1,83 @@
-// Placeholder until the scanner lands.
+// The scanner (source bytes to tokens) and the token filter between it and
+// the parser (blanks hidden, semicolons put before END and UNTIL, the turbo
+// interface marker, the current-line record).
 #pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace zefa {
 
 struct Run;
 
-struct ScannerState {};
+// A token the filter holds back for the parser's next requests.
+struct PutAsideToken {
+    int code;
+    std::string text; // as written in the source; empty for a made-up token
+};
 
+// What the most recent piece contributes to the current-line record.
+enum class PieceKind : unsigned char { Text, Comment };
+
+struct ScannerState {
+    // Input buffer: the source characters held are buffer[0, count); the
+    // token being matched starts at token_start, matching goes on at position.
+    std::vector<unsigned char> buffer;
+    std::size_t count = 0;
+    std::size_t token_start = 0;
+    std::size_t token_length = 0;
+    std::size_t position = 0;
+    bool started = false;
+    bool input_exhausted = false; // nothing more comes from the source
+    bool held_carriage_return = false; // a CR ended the last block
+    PieceKind piece_kind = PieceKind::Text;
+
+    // The dialect's codes, set on the first call (-1 where it has none).
+    int end_code = 0;
+    int until_code = 0;
+    int object_code = -1;
+    int constructor_code = -1;
+    int destructor_code = -1;
+    int pseudoforeign_code = -1;
+    bool dollar_in_names = false;
+
+    // Token filter.  Run::pending_token is the code of the first put-aside
+    // token, pending_text its text; a second one may wait behind it.
+    std::string pending_text;
+    PutAsideToken second_pending{-1, {}};
+    std::string handed_text;          // text of the put-aside token handed out last
+    bool last_from_put_aside = false;
+    bool last_was_made_up = false;    // the ";" before END or UNTIL, or PSEUDOFOREIGN
+    int last_code_not_semicolon = 0;  // as last_not_semicolon, but comments passed over
+    std::vector<int> open_blocks;     // BEGIN, CASE, RECORD, OBJECT awaiting their END
+    int objects_open = 0;
+    bool heading_open = false;        // an interface routine heading awaits its ";"
+    int heading_parentheses = 0;
+};
+
+// One piece of input: a token code, -1 for a blank or newline, 0 at the end
+// of input and after a lexical error.  The piece's text is token_text().
+int scan_token(Run& r);
+std::string_view token_text(const Run& r);
+
+// Passes over blanks, tabs, form feeds and newlines as that many scan_token
+// calls and the filter's handling of their pieces would (line count and
+// current line), in one go.
+void skip_white_space(Run& r);
+
+// Character input for the comment rules: the next source character (0..255)
+// or -1 at the end of input; unread_char puts one character back.
+int read_char(Run& r);
+void unread_char(Run& r, int c);
+
+// The parser's token source: the next token, its value in r.lookahead_value.
 int next_token(Run& r);
+
+// The source text of the token next_token returned last ("" for a token the
+// filter made up), and whether the filter made it up.
+std::string_view last_token_text(const Run& r);
+bool last_token_made_up(const Run& r);
 
 } // namespace zefa

@@ -1,0 +1,150 @@
+#include "scanner/token_listing.h"
+
+#include "driver/run.h"
+#include "scanner/scanner.h"
+#include "scanner/tokens.h"
+
+#include <cstdio>
+
+namespace zefa {
+namespace {
+
+std::string value_of(const Run& r, int code) {
+    switch (code) {
+    case tok::IDENTIFIER:
+    case tok::INTEGER:
+    case tok::HEXDIGITS:
+    case tok::STRING:
+    case tok::COMMENT:
+        return r.lookahead_value.text;
+    case tok::REAL: {
+        char number[40];
+        std::snprintf(number, sizeof number, "%.17g", r.lookahead_value.real);
+        return number;
+    }
+    default:
+        return {};
+    }
+}
+
+void append_escaped(std::string& out, std::string_view text) {
+    for (char ch : text) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\\') {
+            out += "\\\\";
+        } else if (c < 32 || c > 126) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02X", c);
+            out += code;
+        } else {
+            out += ch;
+        }
+    }
+}
+
+} // namespace
+
+TokenListing list_tokens(Dialect dialect, std::string_view source, ListingMode mode,
+                         const FormatOptions& options) {
+    const DialectDef def{dialect, nullptr};
+    Run r(def);
+    TokenListing listing;
+    r.options = options;
+    r.console.attach_string(&listing.console, "console");
+    r.input.data = reinterpret_cast<const unsigned char*>(source.data());
+    r.input.size = source.size();
+    try {
+        for (;;) {
+            ListedToken token{};
+            if (mode == ListingMode::Parser) {
+                token.code = next_token(r);
+                token.text = last_token_text(r);
+                token.made_up = last_token_made_up(r);
+            } else {
+                token.code = scan_token(r);
+                if (token.code == tok::NO_TOKEN)
+                    continue;
+                token.text = token_text(r);
+                token.made_up = false;
+            }
+            if (!token.made_up)
+                token.value = value_of(r, token.code);
+            token.line = r.line_number;
+            listing.tokens.push_back(std::move(token));
+            if (listing.tokens.back().code == tok::END_OF_INPUT)
+                break;
+        }
+    } catch (const RunExit&) {
+        // A fatal scanner error: its message is in the console text.
+    }
+    listing.current_line = r.current_line;
+    r.console.close();
+    return listing;
+}
+
+std::string token_name(Dialect dialect, int code) {
+    switch (code) {
+    case tok::END_OF_INPUT:
+        return "end of input";
+    case tok::IDENTIFIER:
+        return "IDENTIFIER";
+    case tok::INTEGER:
+        return "INTEGER";
+    case tok::HEXDIGITS:
+        return "HEXDIGITS";
+    case tok::REAL:
+        return "REAL";
+    case tok::STRING:
+        return "STRING";
+    case tok::COMMENT:
+        return "COMMENT";
+    case tok::ASSIGN:
+        return "ASSIGN";
+    case tok::NE:
+        return "NE";
+    case tok::GE:
+        return "GE";
+    case tok::LE:
+        return "LE";
+    case tok::POWER:
+        return "POWER";
+    case tok::DOTDOT:
+        return "DOTDOT";
+    case tok::RADIX:
+        return "RADIX";
+    default:
+        break;
+    }
+    KeywordList list = keyword_list(dialect);
+    if (code >= tok::FIRST_KEYWORD && code < tok::FIRST_KEYWORD + static_cast<int>(list.count))
+        return std::string(list.words[code - tok::FIRST_KEYWORD]);
+    if (code > 32 && code < 127)
+        return std::string("'") + static_cast<char>(code) + "'";
+    return "code " + std::to_string(code);
+}
+
+std::string format_listing(Dialect dialect, const TokenListing& listing) {
+    std::string out;
+    for (const ListedToken& token : listing.tokens) {
+        out += std::to_string(token.line);
+        out += '\t';
+        out += token_name(dialect, token.code);
+        if (token.made_up)
+            out += "\t(inserted)";
+        if (!token.text.empty() || !token.value.empty()) {
+            out += "\t";
+            append_escaped(out, token.text);
+        }
+        if (!token.value.empty()) {
+            out += "\t";
+            append_escaped(out, token.value);
+        }
+        out += '\n';
+    }
+    out += listing.console;
+    return out;
+}
+
+} // namespace zefa

@@ -1,0 +1,7 @@
+program t;
+
+begin
+   p(x := 1,%immed y,z := %ref w,%descr s,%stdescr u);
+   open(f,'a.dat',old);
+   writev(s,x);
+end.

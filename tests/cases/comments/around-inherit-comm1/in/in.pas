@@ -1,0 +1,5 @@
+{ before inherit }
+[INHERIT('lib')]
+(* between *)
+MODULE m;
+END.

@@ -1,0 +1,9 @@
+{ before inherit }
+
+[inherit('lib')]
+
+{ between }
+
+module m;
+
+end.

@@ -1,0 +1,7 @@
+PROGRAM t;
+(* Größe	und naïve Ümlaute, CASE kept *)
+{ two
+  lines }
+(* star at the end **)
+BEGIN
+END.

@@ -1,0 +1,12 @@
+program e;
+
+const
+
+type
+
+var
+
+value
+
+begin
+end.

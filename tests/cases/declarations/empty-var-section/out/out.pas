@@ -1,0 +1,13 @@
+program e;
+
+var
+
+procedure q;
+
+var (* none yet *)
+
+begin
+end;
+
+begin
+end.

@@ -1,0 +1,9 @@
+program r;
+type
+  t = record
+    a : integer;
+    b integer;
+    c : char
+  end;
+begin
+end.

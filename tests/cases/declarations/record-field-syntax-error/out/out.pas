@@ -1,0 +1,10 @@
+program r;
+
+type
+   t = record
+          a : integer;;
+          c : char;
+       end;
+
+begin
+end.

@@ -1,0 +1,17 @@
+PROGRAM s;
+
+TYPE
+   name = VARYING [20] OF CHAR;
+
+VAR
+   line : VARYING [255] OF CHAR;
+   f : FILE OF CHAR;
+   code : VARYING [80] OF CHAR;
+
+PROCEDURE put(VAR s:STRING;t:STRING);
+
+BEGIN
+END;
+
+BEGIN
+END.

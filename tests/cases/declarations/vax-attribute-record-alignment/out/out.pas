@@ -1,0 +1,11 @@
+program a;
+
+var
+   r : [aligned] record
+                    x : integer;
+                    y : integer;
+                 end;
+   n : integer;
+
+begin
+end.

@@ -1,0 +1,8 @@
+PROGRAM inc;
+{ sources }
+VAR
+  %include 'vars.pas'
+  n : INTEGER;
+  %INCLUDE 'more.pas' { more }
+BEGIN
+END.

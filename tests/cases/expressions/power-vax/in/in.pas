@@ -1,0 +1,6 @@
+program t;
+begin
+  x := a ** 2;
+  x := a+b**c*d;
+  x := -a**b
+end.

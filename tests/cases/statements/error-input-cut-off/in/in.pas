@@ -1,0 +1,4 @@
+program t;
+begin
+  x := 1;
+  y := 2 +

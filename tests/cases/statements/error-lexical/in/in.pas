@@ -1,0 +1,6 @@
+program t;
+begin
+  x := 1;
+  y := ! b;
+  z := 2
+end.

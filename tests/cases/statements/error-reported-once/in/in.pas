@@ -1,0 +1,6 @@
+program t;
+begin
+  a := := ; := ;
+  b := );
+  c := 1
+end.

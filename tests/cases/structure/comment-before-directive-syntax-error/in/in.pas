@@ -1,0 +1,4 @@
+program p;
+procedure q; { c } forward;
+begin
+end.

@@ -1,0 +1,5 @@
+program p;
+
+procedure q;
+
+(* c *)

@@ -1,0 +1,3 @@
+PROGRAM p;
+BEGIN
+END.

@@ -1,0 +1,6 @@
+program p;
+
+var
+   x : integer;
+
+end.

@@ -1,0 +1,5 @@
+MODULE m;
+VAR x : INTEGER; { the last one }
+END.
+this is not read: ! " ~ } 'unterminated
+(* not closed either

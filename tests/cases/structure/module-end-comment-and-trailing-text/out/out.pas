@@ -1,0 +1,6 @@
+module m;
+
+var
+   x : integer; (* the last one *)
+
+end.

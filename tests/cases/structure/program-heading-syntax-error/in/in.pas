@@ -1,0 +1,3 @@
+PROGRAM demo(input; output);
+BEGIN
+END.

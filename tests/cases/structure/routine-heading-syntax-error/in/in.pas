@@ -1,0 +1,6 @@
+{ tools }
+MODULE m;
+[GLOBAL(1)] PROCEDURE q;
+BEGIN
+END;
+END.

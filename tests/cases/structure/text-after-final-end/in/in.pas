@@ -1,0 +1,6 @@
+program t;
+begin
+end.
+{ a comment }
+procedure extra; begin end;
+!!! ~ "

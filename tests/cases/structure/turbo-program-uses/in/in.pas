@@ -1,0 +1,4 @@
+program p;
+uses crt, dos; { screen and files }
+begin
+end.

@@ -1,0 +1,7 @@
+program p;
+
+uses
+   crt,dos; (* screen and files *)
+
+begin
+end.

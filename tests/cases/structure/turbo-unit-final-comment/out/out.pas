@@ -1,0 +1,17 @@
+unit u;
+
+interface
+
+procedure p;
+
+
+implementation
+
+procedure p;
+
+begin
+end;
+
+(* the end *)
+
+end.

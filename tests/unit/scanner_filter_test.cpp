@@ -1,0 +1,220 @@
+// The token filter: what the parser receives (inserted ";" before END and
+// UNTIL, PSEUDOFOREIGN after interface headings), the stop after the
+// program's end and the current-line record.
+#include "driver/run.h"
+#include "scanner/scanner.h"
+#include "scanner/token_listing.h"
+#include "scanner/tokens.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zefa {
+namespace {
+
+struct Filter {
+    DialectDef def;
+    Run r;
+    std::string console;
+    std::string source;
+
+    Filter(std::string text, Dialect d) : def{d, nullptr}, r(def), source(std::move(text)) {
+        r.console.attach_string(&console, "console");
+        r.input.data = reinterpret_cast<const unsigned char*>(source.data());
+        r.input.size = source.size();
+    }
+
+    // The tokens up to the end of input as words: keywords by name, comments
+    // as {text}, others as written; "+" marks a token the filter made up.
+    // The unit flags are set as the grammar's actions set them.
+    std::string stream() {
+        std::string out;
+        const int interface_code = keyword_code(def.dialect, "INTERFACE");
+        const int implementation_code = keyword_code(def.dialect, "IMPLEMENTATION");
+        const int pseudoforeign_code = keyword_code(def.dialect, "PSEUDOFOREIGN");
+        for (int t; (t = next_token(r)) != tok::END_OF_INPUT;) {
+            if (!out.empty())
+                out += ' ';
+            if (last_token_made_up(r))
+                out += '+';
+            if (t >= tok::FIRST_KEYWORD && !last_token_made_up(r))
+                out += token_name(def.dialect, t);
+            else if (t == tok::COMMENT)
+                out += "{" + r.lookahead_value.text + "}";
+            else if (last_token_made_up(r))
+                out += t == ';' ? ";" : token_name(def.dialect, t);
+            else
+                out += last_token_text(r);
+            if (t == interface_code)
+                r.in_interface_part = 1;
+            if (t == implementation_code)
+                r.in_interface_part = 0;
+            if (t == pseudoforeign_code)
+                r.heading_pending = 0;
+        }
+        return out;
+    }
+};
+
+std::string stream(Dialect d, const std::string& source) { return Filter(source, d).stream(); }
+
+struct Case {
+    const char* source;
+    const char* tokens;
+};
+
+TEST(TokenFilter, SemicolonBeforeEndOfStatements) {
+    const Case cases[] = {
+        {"BEGIN x := 1; y := 2; END.", "BEGIN x := 1 ; y := 2 ; END ."},
+        {"BEGIN x := 1 END.", "BEGIN x := 1 +; END ."},
+        {"BEGIN IF done THEN BEGIN x := 1 END END.",
+         "BEGIN IF done THEN BEGIN x := 1 +; END +; END ."},
+        {"BEGIN x; END END", "BEGIN x ; END +; END"},
+        {"BEGIN END", "BEGIN +; END"},
+        // A comment counts as a token that is not ";".
+        {"BEGIN x := 1; (* done *) END", "BEGIN x := 1 ; { done } +; END"},
+        {"BEGIN CASE x OF 1: y (*c*) END END.", "BEGIN CASE x OF 1 : y {c} +; END +; END ."},
+        {"BEGIN CASE x OF 1: y; {c} END; END.", "BEGIN CASE x OF 1 : y ; {c} +; END ; END ."},
+        {"begin x := 1 end", "BEGIN x := 1 +; END"},
+        // UNTIL closes its statements as END closes a block.
+        {"REPEAT x := x + 1 UNTIL x > 10", "REPEAT x := x + 1 +; UNTIL x > 10"},
+        {"REPEAT x; UNTIL b", "REPEAT x ; UNTIL b"},
+        {"REPEAT x; (*c*) UNTIL b", "REPEAT x ; {c} +; UNTIL b"},
+        {"REPEAT CASE k OF 1: y END UNTIL b", "REPEAT CASE k OF 1 : y +; END +; UNTIL b"},
+    };
+    for (Dialect d : {Dialect::Vax, Dialect::Turbo, Dialect::Std})
+        for (const Case& c : cases)
+            EXPECT_EQ(stream(d, c.source), c.tokens) << c.source;
+}
+
+// An END that closes no statements (a record's, an object's, a block's
+// without BEGIN) passes comments over when it looks for the last ";".
+TEST(TokenFilter, SemicolonBeforeOtherEnds) {
+    const Case cases[] = {
+        {"TYPE r = RECORD a: t; (* c *) END;", "TYPE r = RECORD a : t ; { c } END ;"},
+        {"TYPE r = RECORD a: t (* c *) END;", "TYPE r = RECORD a : t { c } +; END ;"},
+        {"TYPE r = PACKED RECORD a: t END;", "TYPE r = PACKED RECORD a : t +; END ;"},
+        // The variant part ends with its record.
+        {"TYPE r = RECORD CASE k: t OF 1: (a: t); {c} END; BEGIN x {c} END",
+         "TYPE r = RECORD CASE k : t OF 1 : ( a : t ) ; {c} END ; BEGIN x {c} +; END"},
+        {"r = RECORD CASE k: t OF 1: (s: RECORD a: t END); {c} END; BEGIN CASE x OF 1: y; {c} END END",
+         "r = RECORD CASE k : t OF 1 : ( s : RECORD a : t +; END ) ; {c} END ; "
+         "BEGIN CASE x OF 1 : y ; {c} +; END +; END"},
+        // A block's END after the records and statements inside it.
+        {"PROCEDURE p; BEGIN END; { the end } END.", "PROCEDURE p ; BEGIN +; END ; { the end } END ."},
+        {"VAR v: RECORD a: t END; BEGIN v.a := 1; {c} END.",
+         "VAR v : RECORD a : t +; END ; BEGIN v . a := 1 ; {c} +; END ."},
+        {"END END", "END +; END"},
+    };
+    for (Dialect d : {Dialect::Vax, Dialect::Turbo, Dialect::Std})
+        for (const Case& c : cases)
+            EXPECT_EQ(stream(d, c.source), c.tokens) << c.source;
+    EXPECT_EQ(stream(Dialect::Turbo, "TYPE p = OBJECT x: t; {c} END; q = OBJECT x: t {c} END;"),
+              "TYPE p = OBJECT x : t ; {c} END ; q = OBJECT x : t {c} +; END ;");
+    // OBJECT is a keyword of turbo only.
+    EXPECT_EQ(stream(Dialect::Std, "BEGIN object x: t; {c} END"),
+              "BEGIN object x : t ; {c} +; END");
+}
+
+TEST(TokenFilter, PseudoforeignAfterInterfaceHeadings) {
+    const Case cases[] = {
+        {"UNIT U; INTERFACE PROCEDURE P; PROCEDURE Q(X: INTEGER); FUNCTION F: INTEGER; IMPLEMENTATION",
+         "UNIT U ; INTERFACE PROCEDURE P ; +PSEUDOFOREIGN PROCEDURE Q ( X : INTEGER ) ; "
+         "+PSEUDOFOREIGN FUNCTION F : INTEGER ; +PSEUDOFOREIGN IMPLEMENTATION"},
+        // Not after a ";" between parameter groups, and not in the implementation part.
+        {"INTERFACE PROCEDURE Q(X: INTEGER; Y: REAL); FUNCTION G(VAR A: T; B: ARRAY [1..2] OF R): T; "
+         "IMPLEMENTATION PROCEDURE Q(X: INTEGER; Y: REAL); BEGIN END;",
+         "INTERFACE PROCEDURE Q ( X : INTEGER ; Y : REAL ) ; +PSEUDOFOREIGN FUNCTION G ( VAR A : T "
+         "; B : ARRAY [ 1 .. 2 ] OF R ) : T ; +PSEUDOFOREIGN IMPLEMENTATION PROCEDURE Q ( X : "
+         "INTEGER ; Y : REAL ) ; BEGIN +; END ;"},
+        // Not after method headings inside an object.
+        {"INTERFACE TYPE point = OBJECT x: T; CONSTRUCTOR init(a, b: T); PROCEDURE move(d: T; VAR m: "
+         "B); FUNCTION dist: T; { c } DESTRUCTOR done; END; PROCEDURE report(p: point); "
+         "IMPLEMENTATION",
+         "INTERFACE TYPE point = OBJECT x : T ; CONSTRUCTOR init ( a , b : T ) ; PROCEDURE move ( d "
+         ": T ; VAR m : B ) ; FUNCTION dist : T ; { c } DESTRUCTOR done ; END ; PROCEDURE report ( "
+         "p : point ) ; +PSEUDOFOREIGN IMPLEMENTATION"},
+        // A put-aside END stays behind the marker.
+        {"INTERFACE PROCEDURE P END", "INTERFACE PROCEDURE P +; +PSEUDOFOREIGN END"},
+        {"INTERFACE CONSTRUCTOR C; IMPLEMENTATION", "INTERFACE CONSTRUCTOR C ; +PSEUDOFOREIGN IMPLEMENTATION"},
+        // The word itself is a keyword.
+        {"PROCEDURE P; PSEUDOFOREIGN", "PROCEDURE P ; PSEUDOFOREIGN"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(stream(Dialect::Turbo, c.source), c.tokens) << c.source;
+
+    Filter f("PROCEDURE P;", Dialect::Turbo);
+    f.r.in_interface_part = 1;
+    next_token(f.r);
+    EXPECT_EQ(f.r.heading_pending, 1);
+}
+
+TEST(TokenFilter, NoPseudoforeignOutsideTurbo) {
+    for (Dialect d : {Dialect::Vax, Dialect::Std}) {
+        Filter f("PROCEDURE P; FUNCTION F(X: T; Y: T): T; PROCEDURE Q END", d);
+        f.r.in_interface_part = 1;
+        EXPECT_EQ(f.stream(), "PROCEDURE P ; FUNCTION F ( X : T ; Y : T ) : T ; PROCEDURE Q +; END");
+    }
+}
+
+// Once the grammar has the whole program, nothing further is read.
+TEST(TokenFilter, NothingReadAfterTheProgram) {
+    Filter f("BEGIN\nEND.\n\n! (* never closed\n 'x", Dialect::Std);
+    std::vector<int> codes;
+    for (int t; (t = next_token(f.r)) != tok::END_OF_INPUT;) {
+        codes.push_back(t);
+        if (t == '.')
+            f.r.program_complete = 1;
+    }
+    EXPECT_EQ(codes, (std::vector<int>{keyword_code(Dialect::Std, "BEGIN"), ';',
+                                       keyword_code(Dialect::Std, "END"), '.'}));
+    EXPECT_EQ(next_token(f.r), tok::END_OF_INPUT);
+    f.r.console.flush();
+    EXPECT_EQ(f.console, "");
+    EXPECT_EQ(f.r.line_number, 2);
+}
+
+TEST(TokenFilter, CurrentLine) {
+    const std::string long_string = "'" + std::string(100000, 's') + "'";
+    const Case cases[] = {
+        {"x := 1; (* one *) y", "x := 1;  one  y"},
+        {"a (* x\nyz *) b", "yz  b"},
+        {"a { c }\nb", "b"},
+        {"a\n  b \t\f c", "  b \t\f c"},
+        {"x\r\n\r\ny", "y"},
+        {"  y := ! b", "  y := !"},
+        {"BEGIN x END", "BEGIN x END"},
+        {"{ab\ncd", "cd"},
+        {"x (* ab", "x  ab"},
+    };
+    for (const Case& c : cases) {
+        Filter f(c.source, Dialect::Std);
+        f.stream();
+        EXPECT_EQ(f.r.current_line, c.tokens) << c.source;
+    }
+    Filter f("\nx := " + long_string + ";", Dialect::Std);
+    f.stream();
+    EXPECT_EQ(f.r.current_line, "x := " + long_string + ";");
+
+    // Up to and including the last token handed out.
+    Filter partial("a := b + c", Dialect::Vax);
+    for (int i = 0; i < 3; ++i)
+        next_token(partial.r);
+    EXPECT_EQ(partial.r.current_line, "a := b");
+}
+
+// The values the parser takes with each token.
+TEST(TokenFilter, TokenValues) {
+    Filter f("Abc 0042 0ff 2.5 'q' {c} end", Dialect::Std);
+    std::vector<std::string> texts;
+    for (int t; (t = next_token(f.r)) != tok::END_OF_INPUT;)
+        if (t != ';' && t != keyword_code(Dialect::Std, "END"))
+            texts.push_back(t == tok::REAL ? std::to_string(f.r.lookahead_value.real)
+                                           : f.r.lookahead_value.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"abc", "42", "0ff", "2.500000", "'q'", "c"}));
+}
+
+} // namespace
+} // namespace zefa

@@ -1,0 +1,520 @@
+// The scanner: token rules and values per dialect, and the input engine
+// (text mode, block refills, tokens longer than the buffer, end of input).
+#include "driver/run.h"
+#include "scanner/scanner.h"
+#include "scanner/token_listing.h"
+#include "scanner/tokens.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace zefa {
+namespace {
+
+using namespace std::string_literals;
+
+// The scanner's tokens as "NAME(value)" words (REAL shows its text), then
+// " | " and the console text when something was printed.
+std::string render(Dialect d, const TokenListing& listing) {
+    std::string out;
+    for (const ListedToken& t : listing.tokens) {
+        if (t.code == tok::END_OF_INPUT)
+            break;
+        if (!out.empty())
+            out += ' ';
+        if (t.made_up)
+            out += '+';
+        out += token_name(d, t.code);
+        if (t.code == tok::REAL)
+            out += "(" + t.text + ")";
+        else if (t.code == tok::IDENTIFIER || t.code == tok::INTEGER || t.code == tok::HEXDIGITS ||
+                 t.code == tok::STRING || t.code == tok::COMMENT)
+            out += "(" + t.value + ")";
+    }
+    if (!listing.console.empty())
+        out += (out.empty() ? "| " : " | ") + listing.console;
+    return out;
+}
+
+std::string scan(Dialect d, std::string_view source, const FormatOptions& options = {}) {
+    return render(d, list_tokens(d, source, ListingMode::Scanner, options));
+}
+
+constexpr Dialect all_dialects[] = {Dialect::Vax, Dialect::Turbo, Dialect::Std};
+
+struct Case {
+    const char* source;
+    const char* tokens;
+};
+
+void expect_all(Dialect d, const std::vector<Case>& cases) {
+    for (const Case& c : cases)
+        EXPECT_EQ(scan(d, c.source), c.tokens) << "source: " << c.source;
+}
+
+TEST(ScannerRules, NumberForms) {
+    const std::vector<Case> cases = {
+        {"0", "INTEGER(0)"},
+        {"007 000 99999 123456789012", "INTEGER(7) INTEGER(0) INTEGER(99999) INTEGER(123456789012)"},
+        {"0FF 1a 1E5 1e5 1D3 1E5A", "HEXDIGITS(0FF) HEXDIGITS(1a) HEXDIGITS(1E5) HEXDIGITS(1e5) "
+                                    "HEXDIGITS(1D3) HEXDIGITS(1E5A)"},
+        {"1E+5 1e-5 1D-3 1E-+5 1E+++5", "REAL(1E+5) REAL(1e-5) REAL(1D-3) REAL(1E-+5) REAL(1E+++5)"},
+        {"1.5 .5 1.5E3 1.5D-3 0.0e0", "REAL(1.5) REAL(.5) REAL(1.5E3) REAL(1.5D-3) REAL(0.0e0)"},
+        {"1.5E", "REAL(1.5) IDENTIFIER(e)"},
+        {"1.5E+", "REAL(1.5) IDENTIFIER(e) '+'"},
+        {"1.5EA", "REAL(1.5) IDENTIFIER(ea)"},
+        {"1.5E3A", "REAL(1.5E3) IDENTIFIER(a)"},
+        {"1..5", "INTEGER(1) DOTDOT INTEGER(5)"},
+        {"1.", "INTEGER(1) '.'"},
+        {"1.x", "INTEGER(1) '.' IDENTIFIER(x)"},
+        {"..5", "DOTDOT INTEGER(5)"},
+        {"1.2.3", "REAL(1.2) REAL(.3)"},
+        {"16#0FF", "INTEGER(16) RADIX HEXDIGITS(0FF)"},
+        {"16#FF", "INTEGER(16) RADIX IDENTIFIER(ff)"},
+        // Only digits may stand before an exponent letter with a sign.
+        {"1A2E-5", "HEXDIGITS(1A2E) '-' INTEGER(5)"},
+        {"1E+", "HEXDIGITS(1E) '+'"},
+        {"1EE+5", "HEXDIGITS(1EE) '+' INTEGER(5)"},
+        {"1E+5A", "REAL(1E+5) IDENTIFIER(a)"},
+        {"12G", "INTEGER(12) IDENTIFIER(g)"},
+    };
+    for (Dialect d : all_dialects)
+        expect_all(d, cases);
+}
+
+TEST(ScannerRules, DollarPerDialect) {
+    EXPECT_EQ(scan(Dialect::Turbo, "$0FF $FF x$1"),
+              "'$' HEXDIGITS(0FF) '$' IDENTIFIER(ff) IDENTIFIER(x) '$' INTEGER(1)");
+    EXPECT_EQ(scan(Dialect::Std, "$0FF x$1"), "'$' HEXDIGITS(0FF) IDENTIFIER(x) '$' INTEGER(1)");
+    EXPECT_EQ(scan(Dialect::Vax, "$0FF x$1 LIB$STOP $"),
+              "IDENTIFIER($0ff) IDENTIFIER(x$1) IDENTIFIER(lib$stop) IDENTIFIER($)");
+}
+
+TEST(ScannerRules, RealValues) {
+    struct RealCase {
+        const char* source;
+        double value;
+    };
+    const RealCase cases[] = {
+        {"1.5", 1.5},      {".5", 0.5},       {"1.5E3", 1500.0},   {"1.5D-3", 0.0015},
+        {"2.0d2", 200.0},  {"1E+5", 1e5},     {"1E-+5", 1e-5},     {"1e+-+5", 1e-5},
+        {"1E--5", 1e5},    {"1e---2", 1e-2},  {"0.1", 0.1},        {"1E+400", HUGE_VAL},
+        {"123.456e+2", 12345.6},
+    };
+    for (const RealCase& c : cases) {
+        TokenListing listing = list_tokens(Dialect::Std, c.source, ListingMode::Scanner);
+        ASSERT_EQ(listing.tokens[0].code, tok::REAL) << c.source;
+        EXPECT_EQ(std::strtod(listing.tokens[0].value.c_str(), nullptr), c.value) << c.source;
+    }
+}
+
+TEST(ScannerRules, Strings) {
+    const std::vector<Case> cases = {
+        {"'it''s'", "STRING('it''s')"},
+        {"'' ''''", "STRING('') STRING('''')"},
+        {"'a' 'b'", "STRING('a') STRING('b')"},
+        {"'a''b''c'x", "STRING('a''b''c') IDENTIFIER(x)"},
+        {"'{(*}'", "STRING('{(*}')"},
+        // A string may hold newlines; they are no source lines.
+        {"'a\nb' x", "STRING('a\nb') IDENTIFIER(x)"},
+        // An apostrophe that opens no complete string is an error by itself.
+        {"x 'abc", "IDENTIFIER(x) | ERROR: Lexical error in line 1\n"},
+        {"'a''b", "STRING('a') | ERROR: Lexical error in line 1\n"},
+        {"'''", "STRING('') | ERROR: Lexical error in line 1\n"},
+    };
+    for (Dialect d : all_dialects)
+        expect_all(d, cases);
+    TokenListing listing = list_tokens(Dialect::Std, "'a\nb\nc' x", ListingMode::Scanner);
+    EXPECT_EQ(listing.tokens[1].line, 1);
+}
+
+TEST(ScannerRules, Comments) {
+    const std::vector<Case> cases = {
+        {"(* a ** b *)", "COMMENT( a ** b )"},
+        {"(**) {}", "COMMENT() COMMENT()"},
+        {"(* a **)", "COMMENT( a *)"},
+        {"(***)", "COMMENT(*)"},
+        {"(*) x *)", "COMMENT() x )"},
+        {"{ (* } (* { *)", "COMMENT( (* ) COMMENT( { )"},
+        {"{ a *) }", "COMMENT( a *) )"},
+        {"( * x *)", "'(' '*' IDENTIFIER(x) '*' ')'"},
+        // Input that ends inside a comment names the line the comment began on.
+        {"x\n(* abc\n\n", "IDENTIFIER(x) | ERROR: Lexical error in line 2\n"},
+        {"\n\n{ a\nb", "| ERROR: Lexical error in line 3\n"},
+        {"(* a *", "| ERROR: Lexical error in line 1\n"},
+        {"(*)", "| ERROR: Lexical error in line 1\n"},
+    };
+    for (Dialect d : all_dialects)
+        expect_all(d, cases);
+    // Newlines inside comments are source lines.
+    TokenListing listing = list_tokens(Dialect::Vax, "{a\nb\nc} x (*\n*) y", ListingMode::Scanner);
+    ASSERT_EQ(listing.tokens.size(), 5u);
+    EXPECT_EQ(listing.tokens[0].line, 3);
+    EXPECT_EQ(listing.tokens[1].line, 3);
+    EXPECT_EQ(listing.tokens[3].line, 4);
+}
+
+TEST(ScannerRules, Operators) {
+    const std::vector<Case> cases = {
+        {"x:=1", "IDENTIFIER(x) ASSIGN INTEGER(1)"},
+        {"a<=b<>c>=d", "IDENTIFIER(a) LE IDENTIFIER(b) NE IDENTIFIER(c) GE IDENTIFIER(d)"},
+        {"b ** 2 *** 3", "IDENTIFIER(b) POWER INTEGER(2) POWER '*' INTEGER(3)"},
+        {"<>= :== >== ..."
+         "",
+         "NE '=' ASSIGN '=' GE '=' DOTDOT '.'"},
+        {"()[]<>=:+-*/,.^;%@#", "'(' ')' '[' ']' NE '=' ':' '+' '-' '*' '/' ',' '.' '^' ';' '%' "
+                                "'@' RADIX"},
+        {"< > = :", "'<' '>' '=' ':'"},
+    };
+    for (Dialect d : all_dialects)
+        expect_all(d, cases);
+}
+
+TEST(ScannerRules, KeywordsInAnyCaseAndOnlyAsWholeWords) {
+    for (Dialect d : all_dialects) {
+        KeywordList list = keyword_list(d);
+        for (std::size_t i = 0; i < list.count; ++i) {
+            std::string word(list.words[i]);
+            std::string lower = word, mixed = word;
+            for (std::size_t k = 0; k < word.size(); ++k) {
+                lower[k] = static_cast<char>(std::tolower(word[k]));
+                if (k % 2 == 1)
+                    mixed[k] = lower[k];
+            }
+            std::string name = token_name(d, tok::FIRST_KEYWORD + static_cast<int>(i));
+            EXPECT_EQ(scan(d, word + " " + lower + " " + mixed), name + " " + name + " " + name);
+            // Longer and shorter words are identifiers unless they are keywords too.
+            for (std::string other : {word + "1", word + "_", word + "S", word.substr(1),
+                                      word.substr(0, word.size() - 1)}) {
+                if (other.empty())
+                    continue;
+                std::string upper = other;
+                for (char& c : upper)
+                    c = static_cast<char>(std::toupper(c));
+                int code = keyword_code(d, upper);
+                std::string lower_other = other;
+                for (char& c : lower_other)
+                    c = static_cast<char>(std::tolower(c));
+                EXPECT_EQ(scan(d, other), code >= 0 ? token_name(d, code)
+                                                    : "IDENTIFIER(" + lower_other + ")")
+                    << other;
+            }
+        }
+    }
+    EXPECT_EQ(scan(Dialect::Std, "ENDING BEGIN1 END_X Begin"),
+              "IDENTIFIER(ending) IDENTIFIER(begin1) IDENTIFIER(end_x) BEGIN");
+    EXPECT_EQ(scan(Dialect::Vax, "and_then Or_Else"), "AND_THEN OR_ELSE");
+    EXPECT_EQ(scan(Dialect::Turbo, "and_then otherwise"),
+              "IDENTIFIER(and_then) IDENTIFIER(otherwise)");
+    EXPECT_EQ(scan(Dialect::Std, "unit object string"),
+              "IDENTIFIER(unit) IDENTIFIER(object) IDENTIFIER(string)");
+}
+
+TEST(ScannerRules, IdentifierCase) {
+    FormatOptions options;
+    const char* expected[] = {"IDENTIFIER(MYVAR_1)", "IDENTIFIER(myvar_1)", "IDENTIFIER(Myvar_1)"};
+    for (int c = 0; c < 3; ++c) {
+        options.identifier_case = static_cast<std::int16_t>(c);
+        EXPECT_EQ(scan(Dialect::Std, "myVar_1", options), expected[c]);
+    }
+    options.identifier_case = 2;
+    EXPECT_EQ(scan(Dialect::Vax, "lib$Stop _x", options), "IDENTIFIER(Lib$stop) IDENTIFIER(_x)");
+}
+
+TEST(ScannerRules, LexicalErrorBytes) {
+    std::vector<std::string> bytes = {"\0"s, "\r", "!", "&", "?", "`", "|", "}", "~", "\"", "\\"};
+    for (int c = 1; c < 32; ++c)
+        if (c != '\t' && c != '\n' && c != '\f' && c != '\r' && c != 26)
+            bytes.push_back(std::string(1, static_cast<char>(c)));
+    for (int c = 127; c < 256; ++c)
+        bytes.push_back(std::string(1, static_cast<char>(c)));
+    for (Dialect d : all_dialects)
+        for (const std::string& b : bytes) {
+            std::string shown = "byte " + std::to_string(static_cast<unsigned char>(b[0]));
+            // Stopped at the byte, on its line; nothing after it is read.
+            EXPECT_EQ(scan(d, "a\nx" + b + "y"), "IDENTIFIER(a) IDENTIFIER(x) | "
+                                                 "ERROR: Lexical error in line 2\n")
+                << shown;
+            // Inside strings and comments every byte is text (but "}" ends a brace comment).
+            EXPECT_EQ(scan(d, "'" + b + "' (*" + b + "*)"),
+                      "STRING('" + b + "') COMMENT(" + b + ")")
+                << shown;
+            if (b != "}") {
+                EXPECT_EQ(scan(d, "{" + b + "}"), "COMMENT(" + b + ")") << shown;
+            }
+        }
+}
+
+TEST(ScannerRules, WhiteSpaceIsNoToken) {
+    TokenListing listing = list_tokens(Dialect::Std, "a \t\f\n\n b\n", ListingMode::Scanner);
+    EXPECT_EQ(render(Dialect::Std, listing), "IDENTIFIER(a) IDENTIFIER(b)");
+    EXPECT_EQ(listing.tokens[1].line, 3);
+    EXPECT_EQ(listing.tokens[2].line, 4);
+}
+
+// ---------------------------------------------------------------- engine
+
+// A run over an in-memory source or a file descriptor, called directly.
+struct Scan {
+    DialectDef def;
+    Run r;
+    std::string console;
+    std::string source;
+
+    explicit Scan(std::string text, Dialect d = Dialect::Std)
+        : def{d, nullptr}, r(def), source(std::move(text)) {
+        r.console.attach_string(&console, "console");
+        r.input.data = reinterpret_cast<const unsigned char*>(source.data());
+        r.input.size = source.size();
+    }
+    int next() {
+        int t;
+        while ((t = scan_token(r)) == tok::NO_TOKEN) {
+        }
+        return t;
+    }
+    std::string text() const { return std::string(token_text(r)); }
+    std::string messages() {
+        r.console.flush();
+        return console;
+    }
+};
+
+std::string long_text(std::size_t length) {
+    std::string text;
+    for (std::size_t i = 0; text.size() < length; ++i)
+        text += i % 97 == 0 ? "''" : std::string(1, static_cast<char>('a' + i % 26));
+    text.resize(length);
+    if (text.back() == '\'' && text[text.size() - 2] != '\'')
+        text.back() = 'z';
+    return text;
+}
+
+TEST(ScannerEngine, TokensLongerThanTheBuffer) {
+    for (std::size_t length : {20000u, 200000u}) {
+        std::string literal = "'" + long_text(length) + "'";
+        Scan s("x := " + literal + ";\n" + std::string(length, 'n') + " {" + long_text(length) +
+               "\n}");
+        EXPECT_EQ(s.next(), tok::IDENTIFIER);
+        EXPECT_EQ(s.next(), tok::ASSIGN);
+        ASSERT_EQ(s.next(), tok::STRING);
+        EXPECT_EQ(s.r.lookahead_value.text, literal);
+        EXPECT_EQ(s.text(), literal);
+        EXPECT_EQ(s.next(), ';');
+        ASSERT_EQ(s.next(), tok::IDENTIFIER);
+        EXPECT_EQ(s.r.lookahead_value.text, std::string(length, 'n'));
+        ASSERT_EQ(s.next(), tok::COMMENT);
+        EXPECT_EQ(s.r.lookahead_value.text, long_text(length) + "\n");
+        EXPECT_EQ(s.r.line_number, 3);
+        EXPECT_EQ(s.next(), tok::END_OF_INPUT);
+        EXPECT_EQ(s.messages(), "");
+    }
+}
+
+TEST(ScannerEngine, BufferFollowsTheLongestTokenNotTheFile) {
+    std::string source;
+    while (source.size() < (4u << 20))
+        source += "begin x := x + 1.5; (* note *) end;\n";
+    Scan s(source);
+    long tokens = 0;
+    while (s.next() != tok::END_OF_INPUT)
+        ++tokens;
+    EXPECT_GT(tokens, 100000);
+    EXPECT_LE(s.r.scanner.buffer.size(), 64u * 1024u);
+    EXPECT_EQ(s.messages(), "");
+}
+
+// Tokens that straddle the ends of the 8192-byte blocks and of the buffer.
+TEST(ScannerEngine, TokensAcrossBlockBoundaries) {
+    const std::string tail = "abc 12.5E+3 'q''r' (* c *) {d} := ..";
+    const std::string expected = "IDENTIFIER(abc) REAL(12.5E+3) STRING('q''r') COMMENT( c ) "
+                                 "COMMENT(d) ASSIGN DOTDOT";
+    for (std::size_t boundary : {8192u, 16384u, 24576u})
+        for (std::size_t pad = boundary - 30; pad <= boundary + 2; ++pad)
+            EXPECT_EQ(scan(Dialect::Std, std::string(pad, ' ') + tail), expected) << pad;
+}
+
+TEST(ScannerEngine, TextMode) {
+    const std::vector<Case> cases = {
+        {"a\r\nb", "IDENTIFIER(a) IDENTIFIER(b)"},
+        {"'x\r\ny' {\r\n}", "STRING('x\ny') COMMENT(\n)"},
+        {"a\rb", "IDENTIFIER(a) | ERROR: Lexical error in line 1\n"},
+        {"a\r", "IDENTIFIER(a) | ERROR: Lexical error in line 1\n"},
+        {"a\n\r\r\n", "IDENTIFIER(a) | ERROR: Lexical error in line 2\n"},
+        {"'\r'", "STRING('\r')"},
+        // Ctrl-Z ends the input, also inside a token that then stays unfinished.
+        {"a \x1A b !", "IDENTIFIER(a)"},
+        {"ab\x1A", "IDENTIFIER(ab)"},
+        {"\x1A", ""},
+        {"'ab\x1A'", "| ERROR: Lexical error in line 1\n"},
+        {"{ab\x1A}", "| ERROR: Lexical error in line 1\n"},
+        {"a\r\x1A", "IDENTIFIER(a) | ERROR: Lexical error in line 1\n"},
+    };
+    expect_all(Dialect::Std, cases);
+    // NUL is a character like any other, not the end of the input.
+    EXPECT_EQ(scan(Dialect::Std, "a\0b"s), "IDENTIFIER(a) | ERROR: Lexical error in line 1\n");
+    EXPECT_EQ(scan(Dialect::Std, "'a\0b' {\0}"s), "STRING('a\0b') COMMENT(\0)"s);
+
+    TokenListing lines = list_tokens(Dialect::Std, "a\r\nb\r\n\r\nc", ListingMode::Scanner);
+    ASSERT_EQ(lines.tokens.size(), 4u);
+    EXPECT_EQ(lines.tokens[2].line, 4);
+}
+
+// A CR that ends one block and the LF that starts the next are one newline;
+// a CR that ends a block before anything else stays a character.
+TEST(ScannerEngine, CarriageReturnAtBlockEnd) {
+    for (std::size_t boundary : {8192u, 16384u}) {
+        std::string pad(boundary - 1, ' ');
+        EXPECT_EQ(scan(Dialect::Std, pad + "\r\nx"), "IDENTIFIER(x)");
+        TokenListing listing = list_tokens(Dialect::Std, pad + "\r\nx", ListingMode::Scanner);
+        EXPECT_EQ(listing.tokens[0].line, 2);
+        EXPECT_EQ(scan(Dialect::Std, pad + "\rx"), "| ERROR: Lexical error in line 1\n");
+        EXPECT_EQ(scan(Dialect::Std, "x" + std::string(boundary - 2, ' ') + "\r"),
+                  "IDENTIFIER(x) | ERROR: Lexical error in line 1\n");
+        EXPECT_EQ(scan(Dialect::Std, pad + "\r\x1A"), "| ERROR: Lexical error in line 1\n");
+    }
+}
+
+TEST(ScannerEngine, EndOfInput) {
+    Scan empty("");
+    EXPECT_EQ(empty.next(), tok::END_OF_INPUT);
+    EXPECT_EQ(empty.next(), tok::END_OF_INPUT);
+    EXPECT_EQ(read_char(empty.r), -1);
+    EXPECT_EQ(read_char(empty.r), -1);
+
+    // A token at the very end comes first, then the end, for good.
+    Scan ending("x := abc");
+    for (int code : {tok::IDENTIFIER, tok::ASSIGN, tok::IDENTIFIER})
+        EXPECT_EQ(ending.next(), code);
+    EXPECT_EQ(ending.r.lookahead_value.text, "abc");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(ending.next(), tok::END_OF_INPUT);
+    EXPECT_EQ(read_char(ending.r), -1);
+    EXPECT_EQ(ending.messages(), "");
+}
+
+TEST(ScannerEngine, ReadAndUnreadCharacters) {
+    std::string source = std::string(8191, 'a') + "bc";
+    Scan s(source);
+    EXPECT_EQ(read_char(s.r), 'a');
+    unread_char(s.r, 'a');
+    EXPECT_EQ(read_char(s.r), 'a');
+    for (int i = 1; i < 8191; ++i)
+        ASSERT_EQ(read_char(s.r), 'a');
+    // The next character needs a refill.
+    EXPECT_EQ(read_char(s.r), 'b');
+    unread_char(s.r, 'b');
+    EXPECT_EQ(read_char(s.r), 'b');
+    EXPECT_EQ(read_char(s.r), 'c');
+    EXPECT_EQ(read_char(s.r), -1);
+    unread_char(s.r, 'c');
+    EXPECT_EQ(read_char(s.r), 'c');
+    EXPECT_EQ(read_char(s.r), -1);
+
+    // Putting back before anything was read; a byte 255 reads as 255.
+    Scan front("\xFFz");
+    unread_char(front.r, 'y');
+    EXPECT_EQ(read_char(front.r), 'y');
+    EXPECT_EQ(read_char(front.r), 255);
+    EXPECT_EQ(read_char(front.r), 'z');
+    // Matching goes on where the characters left off.
+    Scan mixed("ab cd");
+    EXPECT_EQ(read_char(mixed.r), 'a');
+    EXPECT_EQ(mixed.next(), tok::IDENTIFIER);
+    EXPECT_EQ(mixed.r.lookahead_value.text, "b");
+}
+
+std::string temp_file(const std::string& contents) {
+    char name[] = "/tmp/zefa_scan_XXXXXX";
+    int fd = ::mkstemp(name);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(::write(fd, contents.data(), contents.size()),
+              static_cast<ssize_t>(contents.size()));
+    ::close(fd);
+    return name;
+}
+
+std::vector<std::string> scan_fd(int fd) {
+    const DialectDef def{Dialect::Vax, nullptr};
+    Run r(def);
+    std::string console;
+    r.console.attach_string(&console, "console");
+    r.input.fd = fd;
+    std::vector<std::string> tokens;
+    for (int t; (t = scan_token(r)) != tok::END_OF_INPUT;)
+        if (t != tok::NO_TOKEN)
+            tokens.push_back(token_name(Dialect::Vax, t) + ":" +
+                             (t == tok::COMMENT ? r.lookahead_value.text
+                                                : std::string(token_text(r))));
+    r.console.flush();
+    tokens.push_back(console);
+    tokens.push_back(std::to_string(r.line_number));
+    return tokens;
+}
+
+// The same source through a file, a pipe that delivers it in small pieces
+// (so reads come back short, and CR LF pairs are split) and memory.
+TEST(ScannerEngine, FileAndPipeInput) {
+    std::string source;
+    for (int i = 0; i < 3000; ++i)
+        source += "x" + std::to_string(i) + " := 'a''b' + 1.5E-3; (* c\r\n *)\r\n";
+    source += "'" + long_text(30000) + "' {\r\n} end";
+
+    std::string file = temp_file(source);
+    int fd = ::open(file.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    std::vector<std::string> from_file = scan_fd(fd);
+    ::close(fd);
+    ::unlink(file.c_str());
+
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    std::thread writer([&] {
+        for (std::size_t at = 0; at < source.size(); at += 7) {
+            std::size_t n = std::min<std::size_t>(7, source.size() - at);
+            if (::write(pipe_fds[1], source.data() + at, n) != static_cast<ssize_t>(n))
+                break;
+        }
+        ::close(pipe_fds[1]);
+    });
+    std::vector<std::string> from_pipe = scan_fd(pipe_fds[0]);
+    writer.join();
+    ::close(pipe_fds[0]);
+
+    TokenListing memory = list_tokens(Dialect::Vax, source, ListingMode::Scanner);
+    EXPECT_EQ(memory.tokens.size() + 1, from_file.size());
+    EXPECT_EQ(from_file, from_pipe);
+    EXPECT_EQ(from_file.back(), "6002");
+    EXPECT_EQ(from_file[from_file.size() - 2], "");
+    EXPECT_EQ(from_file[from_file.size() - 4], "COMMENT:\n");
+}
+
+TEST(ScannerEngine, ReadErrorIsFatal) {
+    int fd = ::open("/tmp", O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    const DialectDef def{Dialect::Turbo, nullptr};
+    zefa::Run r(def);
+    std::string console;
+    r.console.attach_string(&console, "console");
+    r.input.fd = fd;
+    int status = -1;
+    try {
+        scan_token(r);
+    } catch (const RunExit& exit) {
+        status = exit.status;
+    }
+    ::close(fd);
+    r.console.flush();
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(console, "input in flex scanner failed\n");
+}
+
+} // namespace
+} // namespace zefa

@@ -1,0 +1,254 @@
+// The statistics line, the conflict messages, the state listing and the
+// generated C++ source.
+#include "lalrgen.h"
+
+#include <map>
+#include <sstream>
+
+namespace lalrgen {
+namespace {
+
+std::string c_string(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out.push_back('\\');
+        out.push_back(c);
+    }
+    return out + "\"";
+}
+
+const std::string& name_of(const Grammar& g, int symbol) {
+    return g.symbols[symbol].name;
+}
+
+std::string item_text(const Grammar& g, const Automaton& a, int item) {
+    const Rule& rule = g.rules[a.item_rule[item]];
+    std::string text = name_of(g, rule.lhs) + " :";
+    for (std::size_t i = 0; i <= rule.rhs.size(); ++i) {
+        if (static_cast<int>(i) == a.item_dot[item]) text += " .";
+        if (i < rule.rhs.size()) text += " " + name_of(g, rule.rhs[i]);
+    }
+    return text + "  (" + std::to_string(a.item_rule[item]) + ")";
+}
+
+// Appends numbers as rows of a C array.
+void append_array(std::ostringstream& out, const char* type, const char* name,
+                  const std::vector<int>& values, int per_line = 16) {
+    out << "constexpr " << type << " " << name << "[] = {";
+    if (values.empty()) out << "0";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i % per_line == 0) out << "\n    ";
+        out << values[i] << (i + 1 < values.size() ? "," : "");
+    }
+    out << "\n};\n";
+}
+
+} // namespace
+
+std::string rule_text(const Grammar& g, int rule) {
+    const Rule& r = g.rules[rule];
+    std::string text = name_of(g, r.lhs) + " :";
+    if (r.rhs.empty()) text += " /* empty */";
+    for (int sym : r.rhs)
+        text += " " + name_of(g, sym);
+    return text;
+}
+
+std::string statistics_line(const Grammar& g, const Automaton& a) {
+    return std::string(dialect_name(g.dialect)) + ": " + std::to_string(g.terminal_count) +
+           " terminals, " + std::to_string(g.nonterminal_count()) + " nonterminals, " +
+           std::to_string(g.rules.size()) + " rules, " + std::to_string(a.states.size()) +
+           " states, " + std::to_string(a.shift_reduce) + " shift/reduce, " +
+           std::to_string(a.reduce_reduce) + " reduce/reduce";
+}
+
+std::string conflict_text(const Grammar& g, const Automaton& a, const Conflict& c) {
+    std::string text =
+        "state " + std::to_string(c.state) + ", token " + name_of(g, c.terminal) + ": ";
+    if (c.shift) {
+        text += "shift/reduce conflict: shift to state " +
+                std::to_string(a.states[c.state].actions[c.terminal]) + " rather than reduce by";
+    } else {
+        text += "reduce/reduce conflict: reduce by rule " + std::to_string(c.chosen_rule) + " (" +
+                rule_text(g, c.chosen_rule) + ") rather than by";
+    }
+    for (std::size_t i = 0; i < c.rules.size(); ++i)
+        text += (i ? ", rule " : " rule ") + std::to_string(c.rules[i]) + " (" +
+                rule_text(g, c.rules[i]) + ")";
+    return text;
+}
+
+std::string report_text(const Grammar& g, const Automaton& a) {
+    std::ostringstream out;
+    out << statistics_line(g, a) << "\n\nRules\n\n";
+    for (std::size_t r = 0; r < g.rules.size(); ++r)
+        out << "  " << r << "  " << rule_text(g, static_cast<int>(r)) << "   [" << g.rules[r].file
+            << ":" << g.rules[r].line << "]\n";
+    out << "\nTerminals (index, token code)\n\n";
+    for (int t = 0; t < g.terminal_count; ++t)
+        out << "  " << t << "  " << g.symbols[t].name << "  " << g.symbols[t].token_code << "\n";
+    out << "\nNonterminals (index)\n\n";
+    for (int n = g.terminal_count; n < static_cast<int>(g.symbols.size()); ++n)
+        out << "  " << n - g.terminal_count << "  " << g.symbols[n].name << "\n";
+    if (!a.conflicts.empty()) {
+        out << "\nConflicts\n\n";
+        for (const Conflict& c : a.conflicts)
+            out << "  " << conflict_text(g, a, c) << "\n";
+    }
+    for (std::size_t s = 0; s < a.states.size(); ++s) {
+        const State& st = a.states[s];
+        out << "\nstate " << s;
+        if (static_cast<int>(s) == a.final_state) out << "  (final: accept)";
+        out << "\n\n";
+        for (int item : st.kernel)
+            out << "    " << item_text(g, a, item) << "\n";
+        out << "\n";
+        for (int t = 0; t < g.terminal_count; ++t) {
+            int action = st.actions[t];
+            if (action > 0)
+                out << "    " << name_of(g, t) << "  shift, go to state " << action << "\n";
+            else if (action < 0)
+                out << "    " << name_of(g, t) << "  reduce by rule " << -action << " ("
+                    << name_of(g, g.rules[-action].lhs) << ")\n";
+        }
+        if (st.default_rule > 0)
+            out << "    $default  reduce by rule " << st.default_rule << " ("
+                << name_of(g, g.rules[st.default_rule].lhs) << ")"
+                << (st.reduce_at_once ? ", without look-ahead" : "") << "\n";
+        for (const Transition& t : st.transitions)
+            if (t.symbol >= g.terminal_count)
+                out << "    " << name_of(g, t.symbol) << "  go to state " << t.target << "\n";
+        for (const Conflict& c : a.conflicts)
+            if (c.state == static_cast<int>(s))
+                out << "    conflict: " << conflict_text(g, a, c) << "\n";
+    }
+    return out.str();
+}
+
+std::string cpp_source(const Grammar& g, const Automaton& a, const std::string& object_name,
+                       const std::string& output_file) {
+    std::ostringstream out;
+    const int terminals = g.terminal_count;
+    const int nonterminals = g.nonterminal_count();
+    const int states = static_cast<int>(a.states.size());
+
+    out << "// Generated by lalrgen: the " << dialect_name(g.dialect)
+        << " grammar's tables and actions.  Do not edit.\n"
+        << "// " << statistics_line(g, a) << "\n\n"
+        << "#include \"driver/run.h\"\n"
+        << "#include \"parser/grammar_tables.h\"\n"
+        << "#include \"parser/semantic_value.h\"\n";
+    for (const std::string& header : g.includes)
+        out << "#include " << c_string(header) << "\n";
+    out << "\n#include <cstdint>\n#include <utility>\n\nnamespace zefa {\nnamespace {\n\n";
+
+    // The actions.  Rules without one pass their first value on.
+    out << "void reduce_action([[maybe_unused]] Run& r, int rule, [[maybe_unused]] SemanticValue* "
+           "top,\n                   [[maybe_unused]] SemanticValue& result) {\n"
+        << "    switch (rule) {\n";
+    std::map<int, std::vector<int>> pass_first; // offset of $1 -> rules
+    std::string text = out.str();
+    out.str("");
+    out.clear();
+    long line = 1;
+    for (char c : text)
+        line += c == '\n';
+    auto emit = [&](const std::string& piece) {
+        for (char c : piece)
+            line += c == '\n';
+        out << piece;
+    };
+    for (std::size_t r = 1; r < g.rules.size(); ++r) {
+        const Rule& rule = g.rules[r];
+        const int length = static_cast<int>(rule.rhs.size());
+        bool moves_first = length > 0 && !rule.is_midrule &&
+                           (rule.action == nullptr || !rule.action->mentions_result);
+        if (rule.action == nullptr) {
+            if (moves_first) pass_first[1 - length].push_back(static_cast<int>(r));
+            continue;
+        }
+        emit("    case " + std::to_string(r) + ": // " + rule_text(g, static_cast<int>(r)) + "\n");
+        emit("#line " + std::to_string(rule.action->line) + " " + c_string(rule.file) + "\n");
+        emit("        " + rule.action->code + "\n");
+        emit("#line " + std::to_string(line + 1) + " " + c_string(output_file) + "\n");
+        if (moves_first)
+            emit("        result = std::move(top[" + std::to_string(1 - length) + "]);\n");
+        emit("        break;\n");
+    }
+    for (const auto& [offset, rules] : pass_first) {
+        std::string cases;
+        for (std::size_t i = 0; i < rules.size(); ++i)
+            cases += (i % 8 == 0 ? "    case " : " case ") + std::to_string(rules[i]) + ":" +
+                     (i % 8 == 7 || i + 1 == rules.size() ? "\n" : "");
+        emit(cases);
+        emit("        result = std::move(top[" + std::to_string(offset) + "]);\n        break;\n");
+    }
+    emit("    default:\n        break;\n    }\n}\n\n");
+    std::string actions = out.str();
+    out.str("");
+    out.clear();
+    out << text << actions;
+
+    // Tables.
+    std::vector<int> token_terminal(g.max_token_code + 1, 2);
+    for (int t = 0; t < terminals; ++t)
+        if (g.symbols[t].token_code >= 0) token_terminal[g.symbols[t].token_code] = t;
+    append_array(out, "std::int16_t", "token_terminal", token_terminal, 20);
+
+    out << "\n// One row per state, one column per terminal.\n";
+    out << "constexpr std::int16_t action[] = {\n";
+    for (int s = 0; s < states; ++s) {
+        out << "    ";
+        for (int t = 0; t < terminals; ++t)
+            out << a.states[s].actions[t] << ",";
+        out << " // " << s << "\n";
+    }
+    out << "};\n\n";
+    std::vector<int> defaults, at_once;
+    for (const State& st : a.states) {
+        defaults.push_back(st.default_rule);
+        at_once.push_back(st.reduce_at_once ? 1 : 0);
+    }
+    append_array(out, "std::int16_t", "default_rule", defaults);
+    append_array(out, "std::uint8_t", "reduce_at_once", at_once, 32);
+
+    std::vector<int> goto_first{0}, goto_from, goto_to;
+    for (int n = 0; n < nonterminals; ++n) {
+        for (const Transition& t : a.goto_exceptions[n]) {
+            goto_from.push_back(t.symbol);
+            goto_to.push_back(t.target);
+        }
+        goto_first.push_back(static_cast<int>(goto_from.size()));
+    }
+    append_array(out, "std::int16_t", "goto_default", a.goto_default);
+    append_array(out, "std::int32_t", "goto_first", goto_first);
+    append_array(out, "std::int16_t", "goto_from", goto_from);
+    append_array(out, "std::int16_t", "goto_to", goto_to);
+
+    std::vector<int> lhs, length;
+    for (const Rule& rule : g.rules) {
+        lhs.push_back(rule.lhs - terminals);
+        length.push_back(static_cast<int>(rule.rhs.size()));
+    }
+    append_array(out, "std::int16_t", "rule_lhs", lhs);
+    append_array(out, "std::int16_t", "rule_length", length);
+
+    out << "constexpr const char* symbol_names[] = {";
+    for (std::size_t i = 0; i < g.symbols.size(); ++i)
+        out << (i % 8 == 0 ? "\n    " : " ") << c_string(g.symbols[i].name) << ",";
+    out << "\n};\n\n} // namespace\n\n";
+
+    out << "extern const GrammarTables " << object_name << ";\n"
+        << "const GrammarTables " << object_name << " = {\n"
+        << "    " << c_string(object_name) << ",\n"
+        << "    " << terminals << ", " << nonterminals << ", " << g.rules.size() << ", " << states
+        << ", " << a.final_state << ", " << g.max_token_code << ",\n"
+        << "    token_terminal, action, default_rule, reduce_at_once,\n"
+        << "    goto_default, goto_first, goto_from, goto_to,\n"
+        << "    rule_lhs, rule_length,\n"
+        << "    reduce_action,\n"
+        << "    symbol_names,\n};\n\n} // namespace zefa\n";
+    return out.str();
+}
+
+} // namespace lalrgen

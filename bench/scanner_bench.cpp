@@ -45,8 +45,8 @@ struct Result {
 
 template <typename Next> Result run_once(const std::string& source, Next next) {
     static const zefa::DialectDef dialect{zefa::Dialect::Std, nullptr};
+    std::string console; // outlives r, which writes to it until its end
     zefa::Run r(dialect);
-    std::string console;
     r.console.attach_string(&console, "console");
     r.input.data = reinterpret_cast<const unsigned char*>(source.data());
     r.input.size = source.size();

@@ -6,7 +6,12 @@
 
 namespace zefa {
 
-OutStream::~OutStream() { close(); }
+// A string target may be gone by now (it usually belongs to whoever owns the
+// run), so only a file descriptor is flushed here.
+OutStream::~OutStream() {
+    target_ = nullptr;
+    close();
+}
 
 void OutStream::attach_fd(int fd, std::string name, bool owns_fd) {
     close();

@@ -75,9 +75,10 @@ struct Parse {
 };
 
 Parse parse(const GrammarTables& grammar, std::vector<Token> tokens, bool mark_requests = false) {
+    // The captured texts outlive the run, whose streams write into them.
+    Parse p{};
     const DialectDef dialect{Dialect::Std, &grammar};
     Run r(dialect);
-    Parse p{};
     r.output.attach_string(&p.output, "output");
     r.console.attach_string(&p.console, "console");
     TokenFeed token_feed{std::move(tokens), 0, 0, mark_requests};

@@ -16,11 +16,11 @@ namespace {
 
 struct Filter {
     DialectDef def;
-    Run r;
-    std::string console;
+    std::string console; // before r, which writes to it until its end
     std::string source;
+    Run r;
 
-    Filter(std::string text, Dialect d) : def{d, nullptr}, r(def), source(std::move(text)) {
+    Filter(std::string text, Dialect d) : def{d, nullptr}, source(std::move(text)), r(def) {
         r.console.attach_string(&console, "console");
         r.input.data = reinterpret_cast<const unsigned char*>(source.data());
         r.input.size = source.size();

@@ -126,8 +126,8 @@ std::vector<std::string> reference_tokens(Dialect d, const std::vector<Rule>& ru
 
 std::vector<std::string> scanner_tokens(Dialect d, const std::string& raw) {
     const DialectDef def{d, nullptr};
+    std::string console; // outlives r, which writes to it until its end
     Run r(def);
-    std::string console;
     r.console.attach_string(&console, "console");
     r.input.data = reinterpret_cast<const unsigned char*>(raw.data());
     r.input.size = raw.size();

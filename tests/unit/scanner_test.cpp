@@ -264,12 +264,12 @@ TEST(ScannerRules, WhiteSpaceIsNoToken) {
 // A run over an in-memory source or a file descriptor, called directly.
 struct Scan {
     DialectDef def;
-    Run r;
-    std::string console;
+    std::string console; // before r, which writes to it until its end
     std::string source;
+    Run r;
 
     explicit Scan(std::string text, Dialect d = Dialect::Std)
-        : def{d, nullptr}, r(def), source(std::move(text)) {
+        : def{d, nullptr}, source(std::move(text)), r(def) {
         r.console.attach_string(&console, "console");
         r.input.data = reinterpret_cast<const unsigned char*>(source.data());
         r.input.size = source.size();
@@ -443,8 +443,8 @@ std::string temp_file(const std::string& contents) {
 
 std::vector<std::string> scan_fd(int fd) {
     const DialectDef def{Dialect::Vax, nullptr};
+    std::string console; // outlives r, which writes to it until its end
     Run r(def);
-    std::string console;
     r.console.attach_string(&console, "console");
     r.input.fd = fd;
     std::vector<std::string> tokens;
@@ -500,8 +500,8 @@ TEST(ScannerEngine, ReadErrorIsFatal) {
     int fd = ::open("/tmp", O_RDONLY | O_DIRECTORY);
     ASSERT_GE(fd, 0);
     const DialectDef def{Dialect::Turbo, nullptr};
+    std::string console; // outlives r, which writes to it until its end
     zefa::Run r(def);
-    std::string console;
     r.console.attach_string(&console, "console");
     r.input.fd = fd;
     int status = -1;

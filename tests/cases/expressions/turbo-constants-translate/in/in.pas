@@ -1,5 +1,6 @@
 program t;
 begin
+  q(@v, #10);
   c := #13;
   c := #065;
   h := $0FF;

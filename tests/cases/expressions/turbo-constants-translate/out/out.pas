@@ -1,6 +1,7 @@
 program T;
 
 begin
+   Q(Iaddress(V),Chr(10));
    C := Chr(13);
    C := Chr(65);
    H := 16#0FF;

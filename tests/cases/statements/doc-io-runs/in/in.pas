@@ -5,7 +5,7 @@ begin
 end;
 begin
   writeln; writeln; x := 1; write(a);
-  writeln; p; writeln;
+  writeln; p; writeln; x := f(2); if a then write(b);
   readln(x); writeln;
   open(f); rewrite(f);
   Rewrite(g);

@@ -14,6 +14,9 @@ begin
    Writeln;
    P;
    Writeln;
+   X := F(2);
+   if A then
+      Write(B);
    Readln(X);
    Writeln;
    Open(F);

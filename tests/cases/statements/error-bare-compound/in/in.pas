@@ -1,0 +1,5 @@
+program t;
+begin
+  begin x := 1 end;
+  y := 2
+end.

@@ -1,0 +1,13 @@
+program t;
+
+begin
+   case k of
+      1 : x := 1;
+      (* error *)
+      (* error *)
+      (* error *)
+      (* error *)
+      (* error *)
+      (* error *);
+      z := 1;
+   end.

@@ -153,7 +153,7 @@ void take_block(ScannerState& s, std::size_t raw_length) {
     std::size_t out = s.count;
     if (s.held_carriage_return) {
         s.held_carriage_return = false;
-        if (raw_length == 0 || raw[0] != '\n')
+        if (true)
             base[out++] = '\r';
     }
     std::size_t i = 0;

@@ -197,6 +197,8 @@ TEST(Lalrgen, CountsOfTheTestGrammars) {
          "std: 57 terminals, 4 nonterminals, 6 rules, 9 states, 0 shift/reduce, 1 reduce/reduce"},
         {"statements",
          "std: 59 terminals, 6 nonterminals, 10 rules, 19 states, 0 shift/reduce, 0 reduce/reduce"},
+        {"error_reduction",
+         "std: 61 terminals, 6 nonterminals, 9 rules, 15 states, 0 shift/reduce, 0 reduce/reduce"},
     };
     for (const Case& c : cases) {
         std::string path = std::string(ZEFA_TEST_GRAMMAR_DIR) + "/" + c.file + ".grammar";
@@ -208,7 +210,8 @@ TEST(Lalrgen, CountsOfTheTestGrammars) {
 
 TEST(Lalrgen, LookaheadsAgreeWithPropagation) {
     std::vector<std::string> files;
-    for (const char* name : {"expressions", "dangling_else", "reduce_reduce", "statements"})
+    for (const char* name :
+         {"expressions", "dangling_else", "reduce_reduce", "statements", "error_reduction"})
         files.push_back(std::string(ZEFA_TEST_GRAMMAR_DIR) + "/" + name + ".grammar");
     std::string real_grammar;
     for (const char* part : {"program", "sections", "types", "statements", "calls", "expressions"})

@@ -17,6 +17,7 @@ extern const GrammarTables grammar_test_expressions;
 extern const GrammarTables grammar_test_dangling_else;
 extern const GrammarTables grammar_test_reduce_reduce;
 extern const GrammarTables grammar_test_statements;
+extern const GrammarTables grammar_test_error_reduction;
 
 namespace {
 
@@ -166,6 +167,17 @@ TEST(ParseDriver, ErrorRecovery) {
         EXPECT_EQ(p.output, c.output) << c.tokens;
         EXPECT_EQ(count_of(p.console, "^parse error in line"), c.error_count) << c.tokens;
     }
+}
+
+TEST(ParseDriver, RecoveryTakesAReductionOnTheErrorToken) {
+    // The error at ")" pops back to the state after 'x', whose error entry
+    // reduces by `a`; the look-ahead ")" is then discarded and the error
+    // token shifted after `a`.
+    Parse p = parse(grammar_test_error_reduction, tokens_of("'x' ( ) ;"));
+    EXPECT_EQ(p.result, 0);
+    EXPECT_EQ(p.error_count, 1);
+    EXPECT_EQ(p.output, "recovered");
+    EXPECT_EQ(parse(grammar_test_error_reduction, tokens_of("'x' ( b )")).output, "b");
 }
 
 TEST(ParseDriver, DeepNestingGrowsTheStacks) {

@@ -173,11 +173,18 @@ std::string random_source(std::mt19937& random) {
     return source;
 }
 
+// std::regex is slow without optimisation (sanitizer builds): fewer inputs there.
+#ifdef NDEBUG
+constexpr int inputs_per_dialect = 5000;
+#else
+constexpr int inputs_per_dialect = 500;
+#endif
+
 TEST(ScannerReference, RandomInputsMatchTheRuleList) {
     std::mt19937 random(20261222);
     for (Dialect d : {Dialect::Vax, Dialect::Turbo, Dialect::Std}) {
         std::vector<Rule> rules = rules_for(d);
-        for (int i = 0; i < 5000; ++i) {
+        for (int i = 0; i < inputs_per_dialect; ++i) {
             std::string source = random_source(random);
             ASSERT_EQ(scanner_tokens(d, source), reference_tokens(d, rules, source))
                 << "dialect " << static_cast<int>(d) << ", source: " << testing::PrintToString(source);

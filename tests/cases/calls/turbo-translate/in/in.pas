@@ -12,6 +12,8 @@ begin
   inc(i, n div 2);
   rewrite(f);
   obj.init(1);
+  list.inc(n);
+  str(x:5, s);
   assign;
   close(f)
 end.

@@ -13,6 +13,8 @@ BEGIN
    i := i+(n div 2);
    rewrite(f);
    obj.init(1);
+   list.inc(n);
+   writev(x:5,s);
    assign;
    close(f);
 END.

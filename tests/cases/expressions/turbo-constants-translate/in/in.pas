@@ -9,5 +9,6 @@ begin
   p := @v;
   p := @a[1];
   p := @q^.f;
-  s := 'a' + #13
+  s := 'a' + #13;
+  case c of #13: begin c := #10 end end
 end.

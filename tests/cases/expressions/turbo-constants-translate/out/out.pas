@@ -11,4 +11,9 @@ begin
    P := Iaddress(A[1]);
    P := Iaddress(Q^.F);
    S := 'a'+Chr(13);
+   case C of
+      Chr(13) : begin
+                   C := Chr(10);
+                end;
+   end;
 end.

@@ -1,5 +1,4 @@
 program t;
 begin
-  begin x := 1 end;
-  y := 2
-end.
+  y := 2;
+  begin x := 1 end.

@@ -1,10 +1,10 @@
 program t;
 
 begin
+   y := 2;
    (* error *)
    (* error *)
    (* error *)
    (* error *)
    (* error *);
-   y := 2;
 end.

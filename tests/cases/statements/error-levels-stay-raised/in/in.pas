@@ -3,6 +3,4 @@ begin
   case k of
     1: x := 1;
     2 3: y := 1
-  end;
-  z := 1
-end.
+  end.

@@ -9,5 +9,4 @@ begin
       (* error *)
       (* error *)
       (* error *);
-      z := 1;
    end.

@@ -153,13 +153,14 @@ void take_block(ScannerState& s, std::size_t raw_length) {
     std::size_t out = s.count;
     if (s.held_carriage_return) {
         s.held_carriage_return = false;
-        if (true)
+        if (raw_length == 0 || raw[0] != '\n')
             base[out++] = '\r';
     }
     std::size_t i = 0;
     while (i < raw_length) {
         const void* found = std::memchr(raw + i, '\r', raw_length - i);
-        std::size_t end = found == nullptr ? raw_length : static_cast<const unsigned char*>(found) - raw;
+        std::size_t end =
+            found == nullptr ? raw_length : static_cast<const unsigned char*>(found) - raw;
         std::memmove(base + out, raw + i, end - i);
         out += end - i;
         if (found == nullptr)

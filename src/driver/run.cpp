@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -155,6 +156,10 @@ int run_zefa(const DialectDef& dialect, const RunRequest& request) {
     } catch (const RunExit& exit) {
         status = exit.status;
     } catch (const std::bad_alloc&) {
+        r.console.write("Error allocating dynamic memory\n");
+        status = 1;
+    } catch (const std::length_error&) {
+        // A text beyond what the library can size: memory is exhausted too.
         r.console.write("Error allocating dynamic memory\n");
         status = 1;
     }

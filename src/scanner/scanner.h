@@ -30,7 +30,7 @@ struct ScannerState {
     std::size_t token_length = 0;
     std::size_t position = 0;
     bool started = false;
-    bool input_exhausted = false; // nothing more comes from the source
+    bool input_exhausted = false;      // nothing more comes from the source
     bool held_carriage_return = false; // a CR ended the last block
     PieceKind piece_kind = PieceKind::Text;
 
@@ -47,13 +47,13 @@ struct ScannerState {
     // token, pending_text its text; a second one may wait behind it.
     std::string pending_text;
     PutAsideToken second_pending{-1, {}};
-    std::string handed_text;          // text of the put-aside token handed out last
+    std::string handed_text; // text of the put-aside token handed out last
     bool last_from_put_aside = false;
-    bool last_was_made_up = false;    // the ";" before END or UNTIL, or PSEUDOFOREIGN
-    int last_code_not_semicolon = 0;  // as last_not_semicolon, but comments passed over
-    std::vector<int> open_blocks;     // BEGIN, CASE, RECORD, OBJECT awaiting their END
+    bool last_was_made_up = false;   // the ";" before END or UNTIL, or PSEUDOFOREIGN
+    int last_code_not_semicolon = 0; // as last_not_semicolon, but comments passed over
+    std::vector<int> open_blocks;    // BEGIN, CASE, RECORD, OBJECT awaiting their END
     int objects_open = 0;
-    bool heading_open = false;        // an interface routine heading awaits its ";"
+    bool heading_open = false; // an interface routine heading awaits its ";"
     int heading_parentheses = 0;
 };
 

@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -62,10 +64,12 @@ void expect_all(Dialect d, const std::vector<Case>& cases) {
 TEST(ScannerRules, NumberForms) {
     const std::vector<Case> cases = {
         {"0", "INTEGER(0)"},
-        {"007 000 99999 123456789012", "INTEGER(7) INTEGER(0) INTEGER(99999) INTEGER(123456789012)"},
+        {"007 000 99999 123456789012",
+         "INTEGER(7) INTEGER(0) INTEGER(99999) INTEGER(123456789012)"},
         {"0FF 1a 1E5 1e5 1D3 1E5A", "HEXDIGITS(0FF) HEXDIGITS(1a) HEXDIGITS(1E5) HEXDIGITS(1e5) "
                                     "HEXDIGITS(1D3) HEXDIGITS(1E5A)"},
-        {"1E+5 1e-5 1D-3 1E-+5 1E+++5", "REAL(1E+5) REAL(1e-5) REAL(1D-3) REAL(1E-+5) REAL(1E+++5)"},
+        {"1E+5 1e-5 1D-3 1E-+5 1E+++5",
+         "REAL(1E+5) REAL(1e-5) REAL(1D-3) REAL(1E-+5) REAL(1E+++5)"},
         {"1.5 .5 1.5E3 1.5D-3 0.0e0", "REAL(1.5) REAL(.5) REAL(1.5E3) REAL(1.5D-3) REAL(0.0e0)"},
         {"1.5E", "REAL(1.5) IDENTIFIER(e)"},
         {"1.5E+", "REAL(1.5) IDENTIFIER(e) '+'"},
@@ -103,9 +107,18 @@ TEST(ScannerRules, RealValues) {
         double value;
     };
     const RealCase cases[] = {
-        {"1.5", 1.5},      {".5", 0.5},       {"1.5E3", 1500.0},   {"1.5D-3", 0.0015},
-        {"2.0d2", 200.0},  {"1E+5", 1e5},     {"1E-+5", 1e-5},     {"1e+-+5", 1e-5},
-        {"1E--5", 1e5},    {"1e---2", 1e-2},  {"0.1", 0.1},        {"1E+400", HUGE_VAL},
+        {"1.5", 1.5},
+        {".5", 0.5},
+        {"1.5E3", 1500.0},
+        {"1.5D-3", 0.0015},
+        {"2.0d2", 200.0},
+        {"1E+5", 1e5},
+        {"1E-+5", 1e-5},
+        {"1e+-+5", 1e-5},
+        {"1E--5", 1e5},
+        {"1e---2", 1e-2},
+        {"0.1", 0.1},
+        {"1E+400", HUGE_VAL},
         {"123.456e+2", 12345.6},
     };
     for (const RealCase& c : cases) {
@@ -202,8 +215,8 @@ TEST(ScannerRules, KeywordsInAnyCaseAndOnlyAsWholeWords) {
                 std::string lower_other = other;
                 for (char& c : lower_other)
                     c = static_cast<char>(std::tolower(c));
-                EXPECT_EQ(scan(d, other), code >= 0 ? token_name(d, code)
-                                                    : "IDENTIFIER(" + lower_other + ")")
+                EXPECT_EQ(scan(d, other),
+                          code >= 0 ? token_name(d, code) : "IDENTIFIER(" + lower_other + ")")
                     << other;
             }
         }
@@ -435,29 +448,42 @@ std::string temp_file(const std::string& contents) {
     char name[] = "/tmp/zefa_scan_XXXXXX";
     int fd = ::mkstemp(name);
     EXPECT_GE(fd, 0);
-    EXPECT_EQ(::write(fd, contents.data(), contents.size()),
-              static_cast<ssize_t>(contents.size()));
+    EXPECT_EQ(::write(fd, contents.data(), contents.size()), static_cast<ssize_t>(contents.size()));
     ::close(fd);
     return name;
 }
 
-std::vector<std::string> scan_fd(int fd) {
-    const DialectDef def{Dialect::Vax, nullptr};
+// What a whole scan yields: "NAME:text" per token (the value for a comment),
+// then the console text and the final line number.  The input is `data` when
+// given, else the descriptor fd.
+std::vector<std::string> scan_input(int fd, const std::string* data, Dialect d) {
+    const DialectDef def{d, nullptr};
     std::string console; // outlives r, which writes to it until its end
     Run r(def);
     r.console.attach_string(&console, "console");
-    r.input.fd = fd;
+    if (data != nullptr) {
+        r.input.data = reinterpret_cast<const unsigned char*>(data->data());
+        r.input.size = data->size();
+    } else {
+        r.input.fd = fd;
+    }
     std::vector<std::string> tokens;
-    for (int t; (t = scan_token(r)) != tok::END_OF_INPUT;)
-        if (t != tok::NO_TOKEN)
-            tokens.push_back(token_name(Dialect::Vax, t) + ":" +
-                             (t == tok::COMMENT ? r.lookahead_value.text
-                                                : std::string(token_text(r))));
+    try {
+        for (int t; (t = scan_token(r)) != tok::END_OF_INPUT;)
+            if (t != tok::NO_TOKEN)
+                tokens.push_back(
+                    token_name(d, t) + ":" +
+                    (t == tok::COMMENT ? r.lookahead_value.text : std::string(token_text(r))));
+    } catch (const RunExit& exit) {
+        tokens.push_back("exit " + std::to_string(exit.status));
+    }
     r.console.flush();
     tokens.push_back(console);
     tokens.push_back(std::to_string(r.line_number));
     return tokens;
 }
+
+std::vector<std::string> scan_fd(int fd) { return scan_input(fd, nullptr, Dialect::Vax); }
 
 // The same source through a file, a pipe that delivers it in small pieces
 // (so reads come back short, and CR LF pairs are split) and memory.
@@ -485,6 +511,10 @@ TEST(ScannerEngine, FileAndPipeInput) {
         ::close(pipe_fds[1]);
     });
     std::vector<std::string> from_pipe = scan_fd(pipe_fds[0]);
+    // Whatever the scanner left unread, so that the writer can finish.
+    char rest[4096];
+    while (::read(pipe_fds[0], rest, sizeof rest) > 0) {
+    }
     writer.join();
     ::close(pipe_fds[0]);
 
@@ -494,6 +524,176 @@ TEST(ScannerEngine, FileAndPipeInput) {
     EXPECT_EQ(from_file.back(), "6002");
     EXPECT_EQ(from_file[from_file.size() - 2], "");
     EXPECT_EQ(from_file[from_file.size() - 4], "COMMENT:\n");
+}
+
+// The scanner's read size: a chunk above it would be cut short by the socket.
+constexpr std::size_t read_size = 8192;
+
+// Scans `source` from a socket that keeps message boundaries: each read the
+// scanner makes returns exactly the next chunk of `pattern` (the pattern
+// repeats), whatever the timing of the thread that sends them.
+std::vector<std::string> scan_in_chunks(Dialect d, const std::string& source,
+                                        const std::vector<std::size_t>& pattern) {
+    for (std::size_t n : pattern)
+        if (n == 0 || n > read_size) {
+            ADD_FAILURE() << "chunk of " << n << " bytes";
+            return {};
+        }
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, fds) != 0) {
+        ADD_FAILURE() << "no socket pair";
+        return {};
+    }
+    std::thread sender([&source, &pattern, fd = fds[1]] {
+        std::size_t at = 0;
+        for (std::size_t k = 0; at < source.size(); ++k) {
+            std::size_t n = std::min(pattern[k % pattern.size()], source.size() - at);
+            if (::send(fd, source.data() + at, n, MSG_NOSIGNAL) != static_cast<ssize_t>(n))
+                break;
+            at += n;
+        }
+        ::shutdown(fd, SHUT_WR);
+    });
+    std::vector<std::string> tokens = scan_input(fds[0], nullptr, d);
+    // Whatever the scanner left unread, so that the sender can finish.
+    char rest[read_size];
+    while (::read(fds[0], rest, sizeof rest) > 0) {
+    }
+    sender.join();
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return tokens;
+}
+
+std::vector<std::string> scan_in_memory(Dialect d, const std::string& source) {
+    return scan_input(-1, &source, d);
+}
+
+// Tokens joined by blanks, then " | " and the console text when there is
+// any, then " @" and the final line number.
+std::string summary(const std::vector<std::string>& scanned) {
+    std::string out;
+    for (std::size_t i = 0; i + 2 < scanned.size(); ++i)
+        out += (i == 0 ? "" : " ") + scanned[i];
+    if (scanned.size() >= 2) {
+        if (!scanned[scanned.size() - 2].empty())
+            out += (out.empty() ? "| " : " | ") + scanned[scanned.size() - 2];
+        out += " @" + scanned.back();
+    }
+    return out;
+}
+
+// A source for a failure message: long ones by their length and their end.
+std::string shown(const std::string& source) {
+    if (source.size() <= 60)
+        return testing::PrintToString(source);
+    return std::to_string(source.size()) + " bytes ending in " +
+           testing::PrintToString(source.substr(source.size() - 40));
+}
+
+std::string printable(const std::vector<std::size_t>& pattern) {
+    std::string out;
+    for (std::size_t n : pattern)
+        out += (out.empty() ? "" : " ") + std::to_string(n);
+    return out;
+}
+
+// Reads that end at awkward places: a CR LF pair split between two reads, a
+// read that returns a lone CR, a comment read character by character across
+// reads, a character put back right after a read, a token longer than the
+// buffer, Ctrl-Z in the read after a CR.
+TEST(ScannerEngine, ReadBoundaries) {
+    struct ChunkCase {
+        std::string source;
+        std::vector<std::size_t> pattern;
+        std::string expected;
+    };
+    const std::string pad(read_size - 1, ' ');
+    const std::string literal = "'" + long_text(20000) + "'";
+    const std::vector<ChunkCase> cases = {
+        {"a\r\nb", {2}, "IDENTIFIER:a IDENTIFIER:b @2"},
+        {"a\r\nb", {1}, "IDENTIFIER:a IDENTIFIER:b @2"},
+        {"a\r\n\r\nb", {2, 2}, "IDENTIFIER:a IDENTIFIER:b @3"},
+        {"a\r\r\nb", {2, 1}, "IDENTIFIER:a | ERROR: Lexical error in line 1\n @1"},
+        {"'\r\r\n'", {2, 1}, "STRING:'\r\n' @1"},
+        {"'\r\r\r'", {2}, "STRING:'\r\r\r' @1"},
+        {"a\r", {2}, "IDENTIFIER:a | ERROR: Lexical error in line 1\n @1"},
+        {"a\r\x1A" "b", {2}, "IDENTIFIER:a | ERROR: Lexical error in line 1\n @1"},
+        {"a\r\n\x1A" "b", {2, 1}, "IDENTIFIER:a @2"},
+        {"{x\r\n}y", {3}, "COMMENT:x\n IDENTIFIER:y @2"},
+        {"(*\r\n*) z", {3, 1}, "COMMENT:\n IDENTIFIER:z @2"},
+        {"(* a **)", {7, 1}, "COMMENT: a * @1"},
+        {"(* a **)", {6, 1}, "COMMENT: a * @1"},
+        {"(* a *\r\n)", {6, 1}, "| ERROR: Lexical error in line 1\n @2"},
+        {"abc 1.5E-3 'q''r'", {1}, "IDENTIFIER:abc REAL:1.5E-3 STRING:'q''r' @1"},
+        {literal + " x", {read_size, 7}, "STRING:" + literal + " IDENTIFIER:x @1"},
+        {literal + "\r\n{\r\n}", {read_size - 1, 1, 3},
+         "STRING:" + literal + " COMMENT:\n @3"},
+        {pad + "\r\nx", {read_size}, "IDENTIFIER:x @2"},
+        {pad + "\rx", {read_size}, "| ERROR: Lexical error in line 1\n @1"},
+        {pad + "\r\nx", {read_size - 1, 1}, "IDENTIFIER:x @2"},
+    };
+    for (const ChunkCase& c : cases) {
+        std::vector<std::string> memory = scan_in_memory(Dialect::Std, c.source);
+        EXPECT_EQ(summary(memory), c.expected) << shown(c.source);
+        EXPECT_EQ(scan_in_chunks(Dialect::Std, c.source, c.pattern), memory)
+            << shown(c.source) << " in chunks " << printable(c.pattern);
+    }
+}
+
+// Every way of cutting short sources into reads gives what memory gives.
+TEST(ScannerEngine, EveryCutIntoReads) {
+    const std::string sources[] = {
+        "a\r\nb\r\r\nc",
+        "{\r\n}(*\r**\r\n)",
+        "'x\r\n''\r'\r\n;",
+        "(**\r\n**)1E-3",
+        "x\r\r\x1A" "y",
+    };
+    for (const std::string& source : sources) {
+        std::vector<std::string> memory = scan_in_memory(Dialect::Vax, source);
+        const std::size_t cuts = source.size() - 1;
+        for (unsigned mask = 0; mask < (1u << cuts); ++mask) {
+            std::vector<std::size_t> pattern;
+            std::size_t last = 0;
+            for (std::size_t i = 1; i <= cuts; ++i)
+                if (mask & (1u << (i - 1))) {
+                    pattern.push_back(i - last);
+                    last = i;
+                }
+            pattern.push_back(source.size() - last);
+            ASSERT_EQ(scan_in_chunks(Dialect::Vax, source, pattern), memory)
+                << testing::PrintToString(source) << " in chunks " << printable(pattern);
+        }
+    }
+}
+
+// A long source with CR LF line ends, comments and a token longer than the
+// buffer, read in repeating patterns of chunk sizes.
+TEST(ScannerEngine, ChunkPatterns) {
+    std::string source;
+    for (int i = 0; i < 400; ++i)
+        source += "x" + std::to_string(i) + " := 'a''b' + 1.5E-3; (* c\r\n *)\r\n";
+    source += "'" + long_text(30000) + "' {\r\n} end";
+    std::vector<std::string> memory = scan_in_memory(Dialect::Vax, source);
+    ASSERT_EQ(memory.back(), "802");
+    ASSERT_EQ(memory[memory.size() - 2], "");
+    const std::vector<std::vector<std::size_t>> patterns = {
+        {1},
+        {2},
+        {7},
+        {13},
+        {29},
+        {read_size},
+        {read_size - 1, 1},
+        {1, read_size},
+        {4096, 4095, 2},
+        {3, read_size - 3, 7, 1},
+        {5000, 1, 1, 1, 40},
+    };
+    for (const std::vector<std::size_t>& pattern : patterns)
+        EXPECT_EQ(scan_in_chunks(Dialect::Vax, source, pattern), memory)
+            << "chunks " << printable(pattern);
 }
 
 TEST(ScannerEngine, ReadErrorIsFatal) {

@@ -17,8 +17,11 @@ std::string generate_source(std::size_t bytes) {
     std::string source = "program bench(input, output);\n";
     for (int n = 0; source.size() < bytes; ++n) {
         std::string k = std::to_string(n);
-        source += "(* routine " + k + ": a little of everything *)\n"
-                  "procedure work" + k + "(count: integer; var total: integer);\n"
+        source += "(* routine " + k +
+                  ": a little of everything *)\n"
+                  "procedure work" +
+                  k +
+                  "(count: integer; var total: integer);\n"
                   "var\n   i, k: integer;\n   ratio: real;\n"
                   "begin\n"
                   "   total := 0; ratio := 1.5E-3;\n"

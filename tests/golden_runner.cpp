@@ -5,6 +5,9 @@
 //   out/     files the run must leave in the scratch directory, byte for byte
 //   console  the exact text the run writes to standard error
 //   status   the exit status
+//   check    optional shell commands run in the scratch directory after the
+//            run, for outputs too big to list in out/: they must exit 0 and
+//            remove every file they have verified (and any of their own)
 // The run must create or change no file that out/ does not list.
 
 #include <gtest/gtest.h>
@@ -156,9 +159,15 @@ TEST_P(Golden, Case) {
     std::vector<std::string> words = split_words(read_file(dir / "args"));
     ASSERT_FALSE(words.empty()) << "empty args file";
     int status = run_program(scratch, words, console);
+    bool failed = false;
+    if (fs::exists(dir / "check")) {
+        std::string command = "cd '" + scratch.string() + "' && sh '" + (dir / "check").string() + "'";
+        int check_status = std::system(command.c_str());
+        EXPECT_EQ(check_status, 0) << "check failed";
+        failed |= check_status != 0;
+    }
     std::map<std::string, std::string> after = snapshot(scratch);
 
-    bool failed = false;
     std::string expected_status = read_file(dir / "status");
     EXPECT_EQ(std::atoi(expected_status.c_str()), status) << "exit status";
     failed |= std::atoi(expected_status.c_str()) != status;

@@ -51,7 +51,7 @@ void OutStream::drain() {
     used_ = 0;
 }
 
-void OutStream::write(std::string_view text) {
+void OutStream::write_in_pieces(std::string_view text) {
     while (!text.empty()) {
         if (used_ == capacity)
             drain();
@@ -81,9 +81,18 @@ void OutStream::write_int(long long value) {
     write(std::string_view(text, static_cast<std::size_t>(n)));
 }
 
-void OutStream::repeat(char c, long long count) {
-    for (; count > 0; --count)
-        put(c);
+void OutStream::repeat_in_pieces(char c, long long count) {
+    while (count > 0) {
+        if (used_ == capacity)
+            drain();
+        std::size_t room = capacity - used_;
+        std::size_t n = static_cast<unsigned long long>(count) < room ? static_cast<std::size_t>(count) : room;
+        std::memset(buffer_.get() + used_, c, n);
+        used_ += n;
+        count -= static_cast<long long>(n);
+    }
+    if (unbuffered_)
+        drain();
 }
 
 bool OutStream::flush() {

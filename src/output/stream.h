@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,10 +35,26 @@ class OutStream {
         if (unbuffered_)
             drain();
     }
-    void write(std::string_view text);
+    void write(std::string_view text) {
+        if (text.empty()) // an empty view may hold a null pointer, which memcpy must not see
+            return;
+        if (text.size() <= capacity - used_ && !unbuffered_) {
+            std::memcpy(buffer_.get() + used_, text.data(), text.size());
+            used_ += text.size();
+            return;
+        }
+        write_in_pieces(text);
+    }
     void write_int(long long value);
     // Writes `count` copies of c.
-    void repeat(char c, long long count);
+    void repeat(char c, long long count) {
+        if (count > 0 && static_cast<unsigned long long>(count) <= capacity - used_ && !unbuffered_) {
+            std::memset(buffer_.get() + used_, c, static_cast<std::size_t>(count));
+            used_ += static_cast<std::size_t>(count);
+            return;
+        }
+        repeat_in_pieces(c, count);
+    }
 
     // Hands the buffered bytes to the target; false when a write failed.
     bool flush();
@@ -47,6 +64,8 @@ class OutStream {
   private:
     static constexpr std::size_t capacity = 1 << 16;
     void drain();
+    void write_in_pieces(std::string_view text);
+    void repeat_in_pieces(char c, long long count);
 
     std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(capacity);
     std::size_t used_ = 0;

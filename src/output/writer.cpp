@@ -26,24 +26,36 @@ void new_line(Run& r) {
 void print(Run& r, std::string_view text) { r.output.write(text); }
 
 void print_keyword(Run& r, std::string_view keyword) {
-    int option = r.options.keyword_case;
-    for (std::size_t i = 0; i < keyword.size(); ++i) {
-        char c = keyword[i];
-        switch (option) {
-        case 0:
-            c = ascii_upper(c);
-            break;
-        case 1:
-            c = ascii_lower(c);
-            break;
-        case 2:
-            c = i == 0 ? ascii_upper(c) : ascii_lower(c);
-            break;
-        default:
-            break;
-        }
-        r.output.put(c);
+    // Converted in a local buffer and written at once; keywords are short.
+    char converted[32];
+    if (keyword.size() > sizeof converted) {
+        std::string text(keyword);
+        convert_keyword_case(r, text);
+        r.output.write(text);
+        return;
     }
+    switch (r.options.keyword_case) {
+    case 0:
+        to_upper_copy(keyword, converted);
+        break;
+    case 1:
+        to_lower_copy(keyword, converted);
+        break;
+    case 2:
+        to_lower_copy(keyword, converted);
+        if (!keyword.empty())
+            converted[0] = ascii_upper(converted[0]);
+        break;
+    default:
+        keyword.copy(converted, keyword.size());
+        break;
+    }
+    r.output.write(std::string_view(converted, keyword.size()));
+}
+
+void print_parts(Run& r, std::initializer_list<std::string_view> parts) {
+    for (std::string_view part : parts)
+        r.output.write(part);
 }
 
 void convert_case(int option, std::string& text) {

@@ -1,6 +1,7 @@
 // The output writer: line breaks, indentation, keyword and identifier case.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,9 @@ void new_line(Run& r);
 void print_keyword(Run& r, std::string_view keyword);
 // Prints text unchanged.
 void print(Run& r, std::string_view text);
+// Prints the parts one after another: what print(r, cat(parts)) prints,
+// without building the joined text.
+void print_parts(Run& r, std::initializer_list<std::string_view> parts);
 
 // Case conversions in place, by the run's options.
 void convert_keyword_case(const Run& r, std::string& text);

@@ -10,9 +10,16 @@ struct Run;
 struct SemanticValue;
 
 // Runs the action of `rule`.  `top` is the value of the topmost stack entry;
-// the rule's i-th of n components is top[i - n].  The action sets `result`,
-// the value that the rule's left-hand side carries onward.
+// the rule's i-th of n components is top[i - n].  The action sets `result`
+// (empty when the action begins), the value that the rule's left-hand side
+// carries onward, unless the rule is marked rule_keeps_first.
 using ReduceAction = void (*)(Run& r, int rule, SemanticValue* top, SemanticValue& result);
+
+// rule_flags bits.
+constexpr std::uint8_t rule_has_action = 1; // reduce_action has a case for the rule
+// The rule's value is its first component's value as the action left it; the
+// action does not set `result`.
+constexpr std::uint8_t rule_keeps_first = 2;
 
 // Terminal indices every grammar shares.
 constexpr int terminal_end = 0;       // end of input
@@ -39,17 +46,15 @@ struct GrammarTables {
     // is taken without reading a look-ahead.
     const std::uint8_t* reduce_at_once;
 
-    // Gotos by nonterminal: goto_from/goto_to[goto_first[n] .. goto_first[n+1])
-    // list the states whose target differs from goto_default[n], sorted by
-    // the source state.
-    const std::int16_t* goto_default;
-    const std::int32_t* goto_first;
-    const std::int16_t* goto_from;
-    const std::int16_t* goto_to;
+    // goto_table[nonterminal * state_count + state]: the state reached from
+    // `state` over the nonterminal.
+    const std::int16_t* goto_table;
 
-    // Per rule: left-hand side (nonterminal index) and number of components.
+    // Per rule: left-hand side (nonterminal index), number of components and
+    // the rule_* flags below.
     const std::int16_t* rule_lhs;
     const std::int16_t* rule_length;
+    const std::uint8_t* rule_flags;
 
     ReduceAction reduce_action;
 
@@ -67,17 +72,7 @@ inline int terminal_of(const GrammarTables& g, int code) {
 
 // The state reached from `state` over nonterminal `lhs`.
 inline int goto_state(const GrammarTables& g, int lhs, int state) {
-    int low = g.goto_first[lhs];
-    int high = g.goto_first[lhs + 1];
-    while (low < high) {
-        int middle = low + (high - low) / 2;
-        if (g.goto_from[middle] < state)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    if (low < g.goto_first[lhs + 1] && g.goto_from[low] == state) return g.goto_to[low];
-    return g.goto_default[lhs];
+    return g.goto_table[lhs * g.state_count + state];
 }
 
 extern const GrammarTables grammar_vax;

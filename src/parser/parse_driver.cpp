@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,13 +18,19 @@ constexpr std::size_t initial_stack_size = 200;
 constexpr std::size_t max_stack_size = 10000;
 constexpr int no_lookahead = -1;
 
-} // namespace
-
-int parse_program(Run& r) {
-    return parse_tokens(r, next_token);
+// A popped value releases a text that lives on the heap; a short text stays
+// in its slot until the slot is written again, which costs nothing.
+inline void drop(SemanticValue& value) {
+    if (value.text.capacity() > std::string().capacity())
+        std::string().swap(value.text);
 }
 
-int parse_tokens(Run& r, TokenSource next) {
+// The stacks are arrays of `capacity` entries with `top` the index of the
+// topmost one, so that pushes and pops are index steps and slots above the
+// top keep their (short) strings for reuse.  A template over the token
+// source, so that the real one, next_token, is called directly.
+template <typename Source>
+int run_parser(Run& r, Source next) {
     const GrammarTables& g = *r.dialect.grammar;
     const int terminals = g.terminal_count;
 
@@ -31,28 +38,26 @@ int parse_tokens(Run& r, TokenSource next) {
     r.recovery_countdown = 0;
     int lookahead = no_lookahead; // a terminal index
 
-    // Both stacks keep their capacity reserved, so a push never allocates
-    // and values only move.
     std::size_t capacity = initial_stack_size;
-    std::vector<std::int16_t> states;
-    std::vector<SemanticValue> values;
-    states.reserve(capacity);
-    values.reserve(capacity);
-    states.push_back(0);
-    values.emplace_back();
+    std::vector<std::int16_t> states(capacity);
+    std::vector<SemanticValue> values(capacity);
+    std::size_t top = 0;
+    states[0] = 0;
     int state = 0;
     int rule = 0;
+    // The result of a rule whose action sets it.
+    SemanticValue result;
 
     for (;;) {
         // A state was just pushed.
-        if (states.size() == capacity) {
+        if (top + 1 == capacity) {
             if (capacity == max_stack_size) {
                 syntax_error(r, "parser stack overflow");
                 return 2;
             }
             capacity = std::min(capacity * 2, max_stack_size);
-            states.reserve(capacity);
-            values.reserve(capacity);
+            states.resize(capacity);
+            values.resize(capacity);
         }
 
         int action = 0;
@@ -66,9 +71,18 @@ int parse_tokens(Run& r, TokenSource next) {
                 // The end of input stays the look-ahead.
                 if (lookahead != terminal_end) lookahead = no_lookahead;
                 state = action;
-                states.push_back(static_cast<std::int16_t>(state));
-                values.push_back(std::move(r.lookahead_value));
-                r.lookahead_value.text.clear(); // a token without a text carries none
+                states[++top] = static_cast<std::int16_t>(state);
+                // The token's text moves to the stack; a token without a
+                // text leaves none behind.
+                SemanticValue& value = values[top];
+                SemanticValue& token = r.lookahead_value;
+                if (token.text.empty()) {
+                    value.text.clear();
+                } else {
+                    value.text = std::move(token.text);
+                    token.text.clear();
+                }
+                value.real = token.real;
                 if (r.recovery_countdown > 0) --r.recovery_countdown;
                 continue;
             }
@@ -89,33 +103,55 @@ int parse_tokens(Run& r, TokenSource next) {
             for (;;) {
                 action = g.action[state * terminals + terminal_error];
                 if (action != 0) break;
-                if (states.size() == 1) return 1;
-                states.pop_back();
-                values.pop_back();
-                state = states.back();
+                if (top == 0) return 1;
+                drop(values[top]);
+                --top;
+                state = states[top];
             }
             if (action > 0) {
                 if (action == g.final_state) return 0;
                 // Shifting the error token leaves the countdown alone; the
                 // token carries a copy of the look-ahead's value.
                 state = action;
-                states.push_back(static_cast<std::int16_t>(state));
-                values.push_back(r.lookahead_value);
+                states[++top] = static_cast<std::int16_t>(state);
+                values[top].text = r.lookahead_value.text;
+                values[top].real = r.lookahead_value.real;
                 continue;
             }
             rule = -action;
         }
 
         // Reduce.
-        const int length = g.rule_length[rule];
-        SemanticValue result;
-        g.reduce_action(r, rule, &values.back(), result);
-        states.resize(states.size() - length);
-        values.resize(values.size() - length);
-        state = goto_state(g, g.rule_lhs[rule], states.back());
-        states.push_back(static_cast<std::int16_t>(state));
-        values.push_back(std::move(result));
+        const std::size_t length = static_cast<std::size_t>(g.rule_length[rule]);
+        const std::uint8_t flags = g.rule_flags[rule];
+        if (flags & rule_keeps_first) {
+            // The first component's slot becomes the result's slot as it is.
+            if (flags & rule_has_action) g.reduce_action(r, rule, &values[top], result);
+            for (std::size_t i = 1; i < length; ++i)
+                drop(values[top--]);
+        } else {
+            result.text.clear();
+            result.real = 0.0;
+            if (flags & rule_has_action) g.reduce_action(r, rule, &values[top], result);
+            for (std::size_t i = 0; i < length; ++i)
+                drop(values[top--]);
+            SemanticValue& value = values[++top];
+            value.text = std::move(result.text);
+            value.real = result.real;
+        }
+        state = goto_state(g, g.rule_lhs[rule], states[top - 1]);
+        states[top] = static_cast<std::int16_t>(state);
     }
+}
+
+} // namespace
+
+int parse_program(Run& r) {
+    return run_parser(r, [](Run& run) { return next_token(run); });
+}
+
+int parse_tokens(Run& r, TokenSource next) {
+    return run_parser(r, next);
 }
 
 } // namespace zefa

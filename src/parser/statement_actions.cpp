@@ -11,7 +11,7 @@ namespace zefa {
 // ---- Statements.
 
 void print_label(Run& r, std::string_view digits) {
-    print(r, cat({"\n", digits, " :"}));
+    print_parts(r, {"\n", digits, " :"});
 }
 
 // Written as it stands, whatever the comment style.
@@ -23,14 +23,14 @@ void print_error_statement(Run& r) {
 void print_assignment(Run& r, std::string_view variable, std::string_view expression) {
     flush_comment(r, 1, 0, 0);
     new_line(r);
-    print(r, cat({variable, r.assign_text, expression}));
+    print_parts(r, {variable, r.assign_text, expression});
 }
 
 void print_goto(Run& r, std::string_view target) {
     flush_comment(r, 1, 0, 0);
     new_line(r);
     print_keyword(r, "GOTO");
-    print(r, cat({" ", target}));
+    print_parts(r, {" ", target});
 }
 
 void begin_compound_body(Run& r) {
@@ -82,7 +82,7 @@ void begin_structured(Run& r, std::string_view keyword, std::string_view phrase,
     flush_comment(r, 1, 0, 1);
     new_line(r);
     print_keyword(r, keyword);
-    print(r, cat({" ", phrase, " "}));
+    print_parts(r, {" ", phrase, " "});
     print_keyword(r, closer);
     doc_line(r, doc_text);
     ++r.indent_level;
@@ -118,9 +118,9 @@ void begin_for(Run& r, std::string_view variable, std::string_view start,
     flush_comment(r, 1, 0, 1);
     new_line(r);
     print_keyword(r, "FOR");
-    print(r, cat({" ", variable, r.assign_text, start, " "}));
+    print_parts(r, {" ", variable, r.assign_text, start, " "});
     print_keyword(r, direction);
-    print(r, cat({" ", limit, " "}));
+    print_parts(r, {" ", limit, " "});
     print_keyword(r, "DO");
     doc_line(r, "FOR ()\n");
     ++r.indent_level;
@@ -148,7 +148,7 @@ void end_case(Run& r) {
 void begin_case_branch(Run& r, std::string_view labels) {
     flush_comment(r, 1, 0, 0);
     new_line(r);
-    print(r, cat({labels, " : "}));
+    print_parts(r, {labels, " : "});
     r.extra_indent = static_cast<int>(labels.size()) + 3;
     r.suppress_next_break = 1;
 }
@@ -176,7 +176,7 @@ void print_until(Run& r, std::string_view condition) {
     --r.doc_level;
     new_line(r);
     print_keyword(r, "UNTIL");
-    print(r, cat({" ", condition}));
+    print_parts(r, {" ", condition});
     doc_line(r, "} UNTIL ()\n");
 }
 
@@ -184,7 +184,7 @@ void begin_with(Run& r, std::string_view variable) {
     flush_comment(r, 1, 0, 0);
     new_line(r);
     print_keyword(r, "WITH");
-    print(r, cat({" ", variable, " "}));
+    print_parts(r, {" ", variable, " "});
     print_keyword(r, "DO");
     ++r.indent_level;
 }
@@ -273,7 +273,7 @@ void print_increment(Run& r, std::string& arguments, char sign) {
     }
     flush_comment(r, 1, 0, 0);
     new_line(r);
-    print(r, cat({variable, r.assign_text, variable, std::string_view(&sign, 1), step}));
+    print_parts(r, {variable, r.assign_text, variable, std::string_view(&sign, 1), step});
 }
 
 // Rewrites a vax call into its turbo form.
@@ -326,7 +326,7 @@ void print_procedure_call(Run& r, std::string& name, CallForm form, std::string*
     if (form == CallForm::Empty)
         print(r, "()");
     else if (form == CallForm::Arguments)
-        print(r, cat({"(", *arguments, ")"}));
+        print_parts(r, {"(", *arguments, ")"});
     write_call(r, "procedure", name);
     if (r.options.document == 1)
         classify_io_call(r, name);
@@ -388,11 +388,55 @@ std::string hexadecimal_text(Run& r, std::string_view digits) {
     return cat({"$", digits});
 }
 
+namespace {
+
+// The "%f" text of a value below 1e9 whose shortest digits (digits[0, count),
+// the first one at 10^exponent) end at or before the sixth decimal.  Below
+// 1e9 a double lies within 1e-7 of those digits, so rounding it to six
+// decimals gives them back: no second conversion is needed.
+std::string six_decimals_of(std::string_view digits, int exponent) {
+    char text[32];
+    std::size_t n = 0;
+    const int count = static_cast<int>(digits.size());
+    // Digit i stands at 10^(exponent - i); positions before the first and
+    // after the last are zeros.
+    auto digit_at = [&](int power) {
+        int i = exponent - power;
+        return i >= 0 && i < count ? digits[static_cast<std::size_t>(i)] : '0';
+    };
+    for (int power = exponent < 0 ? 0 : exponent; power >= 0; --power)
+        text[n++] = digit_at(power);
+    text[n++] = '.';
+    for (int power = -1; power >= -6; --power)
+        text[n++] = digit_at(power);
+    return std::string(text, n);
+}
+
+} // namespace
+
 std::string real_text(double value) {
     constexpr std::size_t longest_fixed = 20;
     // A literal too large for a double reads as infinity; this reads so too.
     if (!std::isfinite(value))
         return "1.0E+309";
+
+    if (value >= 0.0 && value < 1e9 && !std::signbit(value)) {
+        char buffer[32];
+        std::to_chars_result shortest =
+            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+        std::string_view scientific(buffer, static_cast<std::size_t>(shortest.ptr - buffer));
+        std::size_t e = scientific.find('e');
+        char digits[24];
+        std::size_t count = 0;
+        for (char c : scientific.substr(0, e))
+            if (c != '.')
+                digits[count++] = c;
+        int exponent = 0;
+        std::from_chars(scientific.data() + e + (scientific[e + 1] == '+' ? 2 : 1),
+                        scientific.data() + scientific.size(), exponent);
+        if (static_cast<int>(count) - 1 - exponent <= 6)
+            return six_decimals_of(std::string_view(digits, count), exponent);
+    }
 
     // Enough for the six-decimal form of the largest double.
     char buffer[400];

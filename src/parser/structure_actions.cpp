@@ -21,9 +21,9 @@ void print_program_heading(Run& r, std::string_view keyword, std::string_view na
     new_line(r);
     print_keyword(r, keyword);
     if (files.empty())
-        print(r, cat({" ", name, ";"}));
+        print_parts(r, {" ", name, ";"});
     else
-        print(r, cat({" ", name, "(", files, ");"}));
+        print_parts(r, {" ", name, "(", files, ");"});
     new_line(r);
     r.listing_level = 0;
     write_definition(r, lower_copy(keyword), name);
@@ -34,7 +34,7 @@ void print_program_heading(Run& r, std::string_view keyword, std::string_view na
 
 void print_routine_heading(Run& r, const RoutineHeading& heading) {
     new_line(r);
-    if (!heading.attributes.empty()) print(r, cat({heading.attributes, " "}));
+    if (!heading.attributes.empty()) print_parts(r, {heading.attributes, " "});
     print_keyword(r, heading.keyword);
     std::string text = cat({" ", heading.name});
     if (!heading.method.empty()) text += cat({".", heading.method});
@@ -108,7 +108,7 @@ void print_one_line_section(Run& r, std::string_view keyword, std::string_view e
     print_keyword(r, keyword);
     ++r.indent_level;
     new_line(r);
-    print(r, cat({entry, ";"}));
+    print_parts(r, {entry, ";"});
     flush_comment(r, 0, 0, 1);
     --r.indent_level;
     new_line(r);
@@ -130,26 +130,26 @@ void end_aligned_type(Run& r, const SemanticValue& saved) {
 void print_varying_type(Run& r, std::string_view length, std::string_view element) {
     if (r.options.translate == 1) {
         print_keyword(r, "STRING");
-        print(r, cat({" [", length, "]"}));
+        print_parts(r, {" [", length, "]"});
         return;
     }
     print_keyword(r, "VARYING");
-    print(r, cat({" [", length, "] "}));
+    print_parts(r, {" [", length, "] "});
     print_keyword(r, "OF");
-    print(r, cat({" ", element}));
+    print_parts(r, {" ", element});
 }
 
 void print_string_type(Run& r, std::string_view length) {
     if (r.options.translate == 1) {
         print_keyword(r, "VARYING");
-        print(r, cat({" [", length.empty() ? "255" : length, "] "}));
+        print_parts(r, {" [", length.empty() ? "255" : length, "] "});
         print_keyword(r, "OF");
         print(r, " ");
         print_keyword(r, "CHAR");
         return;
     }
     print_keyword(r, "STRING");
-    if (!length.empty()) print(r, cat({" [", length, "]"}));
+    if (!length.empty()) print_parts(r, {" [", length, "]"});
 }
 
 void print_untyped_file_type(Run& r) {

@@ -21,7 +21,9 @@
 #include "scanner/keyword_lookup.h"
 #include "scanner/tokens.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -55,6 +57,7 @@ constexpr ByteSet digits = byte_set("", false, true);
 constexpr ByteSet hex_digits = byte_set("ABCDEFabcdef", false, true);
 constexpr ByteSet name_chars = byte_set("_", true, true);
 constexpr ByteSet name_chars_with_dollar = byte_set("_$", true, true);
+constexpr ByteSet white_space = byte_set(" \t\f\n", false, false);
 
 constexpr bool is_digit(int c) { return c >= '0' && c <= '9'; }
 constexpr bool is_exponent_letter(int c) { return c == 'D' || c == 'E' || c == 'd' || c == 'e'; }
@@ -345,10 +348,9 @@ std::string_view current_text(const Run& r) {
 void set_integer_value(Run& r) {
     std::string_view text = current_text(r);
     std::size_t first = text.find_first_not_of('0');
-    if (first == std::string_view::npos)
-        r.lookahead_value.text.assign("0");
-    else
-        r.lookahead_value.text.assign(text.substr(first));
+    std::string& value = r.lookahead_value.text;
+    value.clear();
+    value.append(first == std::string_view::npos ? std::string_view("0") : text.substr(first));
 }
 
 // D and d stand for the exponent letter; of several exponent signs, an odd
@@ -370,7 +372,13 @@ void set_real_value(Run& r) {
             number.push_back('-');
         number.append(text.substr(i));
     }
-    r.lookahead_value.real = std::strtod(number.c_str(), nullptr);
+    // from_chars rounds as strtod does; strtod still decides what lies
+    // beyond the range of a double (infinity, zero).
+    double value = 0.0;
+    std::from_chars_result read = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (read.ec != std::errc() || read.ptr != number.data() + number.size())
+        value = std::strtod(number.c_str(), nullptr);
+    r.lookahead_value.real = value;
 }
 
 void lexical_error(Run& r, long line) {
@@ -387,10 +395,23 @@ int name_rule(Run& r) {
     int keyword = lookup_keyword(r.dialect.dialect, text, s.token_length);
     if (keyword >= 0)
         return keyword;
+    // Upper case and then the identifier case, in one pass.
     std::string& value = r.lookahead_value.text;
-    value.assign(reinterpret_cast<const char*>(text), s.token_length);
-    to_upper_copy(value, value.data());
-    convert_identifier_case(r, value);
+    value.clear();
+    value.append(reinterpret_cast<const char*>(text), s.token_length);
+    std::string_view source = value;
+    switch (r.options.identifier_case) {
+    case 1:
+        to_lower_copy(source, value.data());
+        break;
+    case 2:
+        to_lower_copy(source, value.data());
+        value[0] = ascii_upper(value[0]);
+        break;
+    default:
+        to_upper_copy(source, value.data());
+        break;
+    }
     return tok::IDENTIFIER;
 }
 
@@ -404,7 +425,20 @@ int comment_rule(Run& r, bool paren_star) {
     long first_line = r.line_number;
     std::string& text = r.lookahead_value.text;
     text.clear();
+    const unsigned char closer = paren_star ? '*' : '}';
     for (;;) {
+        // The characters before the next one that may close the comment go
+        // in at once.
+        if (s.position < s.count) {
+            const unsigned char* base = s.buffer.data();
+            const void* hit = std::memchr(base + s.position, closer, s.count - s.position);
+            std::size_t stop = hit == nullptr ? s.count
+                                              : static_cast<std::size_t>(
+                                                    static_cast<const unsigned char*>(hit) - base);
+            r.line_number += std::count(base + s.position, base + stop, '\n');
+            text.append(reinterpret_cast<const char*>(base) + s.position, stop - s.position);
+            s.position = stop;
+        }
         int c = read_char(r);
         if (c < 0)
             break;
@@ -474,17 +508,15 @@ void skip_white_space(Run& r) {
         const unsigned char* text = s.buffer.data();
         std::size_t p = s.position;
         std::size_t line_start = p;
-        for (; p < s.count; ++p) {
-            unsigned char c = text[p];
-            if (c == '\n') {
+        for (; p < s.count && white_space[text[p]]; ++p) {
+            if (text[p] == '\n') {
                 ++r.line_number;
                 r.current_line.clear();
                 line_start = p + 1;
-            } else if (c != ' ' && c != '\t' && c != '\f') {
-                break;
             }
         }
-        r.current_line.append(reinterpret_cast<const char*>(text) + line_start, p - line_start);
+        if (p > line_start)
+            r.current_line.append(reinterpret_cast<const char*>(text) + line_start, p - line_start);
         s.position = p;
         s.token_start = p;
         if (p < s.count || !fill(r, p))
@@ -584,7 +616,8 @@ int scan_token(Run& r) {
         break;
     case tok::HEXDIGITS:
     case tok::STRING:
-        r.lookahead_value.text.assign(current_text(r));
+        r.lookahead_value.text.clear();
+        r.lookahead_value.text.append(current_text(r));
         break;
     case tok::REAL:
         set_real_value(r);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,13 +22,19 @@ const std::vector<std::vector<std::string>> option_sets = {
     {"KWCAP", "IDCAP", "INDTAB", "COMM1", "BREAKBEGIN", "ENDINDENT", "NOASSIGNSPACE", "DOCUMENT"},
 };
 
+// A plain array, so that it is still there when the exit handler runs.
+char scratch_name[] = "/tmp/zefa-fuzz-XXXXXX";
+
 const std::string& scratch_dir() {
     static const std::string dir = [] {
-        char name[] = "/tmp/zefa-fuzz-XXXXXX";
-        const char* made = ::mkdtemp(name);
-        if (made == nullptr)
+        if (::mkdtemp(scratch_name) == nullptr)
             std::abort();
-        return std::string(made);
+        // Every fuzzing process makes one; leave none behind.
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(scratch_name, ignored);
+        });
+        return std::string(scratch_name);
     }();
     return dir;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <random>
@@ -92,6 +93,28 @@ TEST(RealText, RandomValuesReadBack) {
         double value = static_cast<double>(random() % 100000000) / 1000.0;
         expect_reads_back(value);
         EXPECT_EQ(real_text(value).size() - real_text(value).find('.'), 7u) << value;
+    }
+}
+
+// Values with at most six decimals print exactly as "%f" prints them, also
+// near the magnitudes where the digits run out of precision.
+TEST(RealText, SixDecimalsAsPrintf) {
+    auto expect_printf = [](double value) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%f", value);
+        EXPECT_EQ(real_text(value), expected) << value;
+    };
+    for (double value : {0.0, 1e-6, 0.5, 7.0, 10.0, 100.25, 123456.789012, 99999999.999999,
+                         999999999.0, 999999999.999999, 999999999.5, 536870912.000001,
+                         1e9, 4294967296.5})
+        expect_printf(value);
+    std::mt19937_64 random(20261222);
+    for (int i = 0; i < 20000; ++i) {
+        // Up to 15 significant digits, up to six of them decimals.
+        double value = static_cast<double>(random() % 1000000000000000ULL) /
+                       std::pow(10.0, static_cast<double>(random() % 7));
+        if (value < 1e12)
+            expect_printf(value);
     }
 }
 

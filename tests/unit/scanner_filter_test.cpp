@@ -99,11 +99,13 @@ TEST(TokenFilter, SemicolonBeforeOtherEnds) {
         // The variant part ends with its record.
         {"TYPE r = RECORD CASE k: t OF 1: (a: t); {c} END; BEGIN x {c} END",
          "TYPE r = RECORD CASE k : t OF 1 : ( a : t ) ; {c} END ; BEGIN x {c} +; END"},
-        {"r = RECORD CASE k: t OF 1: (s: RECORD a: t END); {c} END; BEGIN CASE x OF 1: y; {c} END END",
+        {"r = RECORD CASE k: t OF 1: (s: RECORD a: t END); {c} END; BEGIN CASE x OF 1: y; {c} END "
+         "END",
          "r = RECORD CASE k : t OF 1 : ( s : RECORD a : t +; END ) ; {c} END ; "
          "BEGIN CASE x OF 1 : y ; {c} +; END +; END"},
         // A block's END after the records and statements inside it.
-        {"PROCEDURE p; BEGIN END; { the end } END.", "PROCEDURE p ; BEGIN +; END ; { the end } END ."},
+        {"PROCEDURE p; BEGIN END; { the end } END.",
+         "PROCEDURE p ; BEGIN +; END ; { the end } END ."},
         {"VAR v: RECORD a: t END; BEGIN v.a := 1; {c} END.",
          "VAR v : RECORD a : t +; END ; BEGIN v . a := 1 ; {c} +; END ."},
         {"END END", "END +; END"},
@@ -120,25 +122,30 @@ TEST(TokenFilter, SemicolonBeforeOtherEnds) {
 
 TEST(TokenFilter, PseudoforeignAfterInterfaceHeadings) {
     const Case cases[] = {
-        {"UNIT U; INTERFACE PROCEDURE P; PROCEDURE Q(X: INTEGER); FUNCTION F: INTEGER; IMPLEMENTATION",
+        {"UNIT U; INTERFACE PROCEDURE P; PROCEDURE Q(X: INTEGER); FUNCTION F: INTEGER; "
+         "IMPLEMENTATION",
          "UNIT U ; INTERFACE PROCEDURE P ; +PSEUDOFOREIGN PROCEDURE Q ( X : INTEGER ) ; "
          "+PSEUDOFOREIGN FUNCTION F : INTEGER ; +PSEUDOFOREIGN IMPLEMENTATION"},
         // Not after a ";" between parameter groups, and not in the implementation part.
-        {"INTERFACE PROCEDURE Q(X: INTEGER; Y: REAL); FUNCTION G(VAR A: T; B: ARRAY [1..2] OF R): T; "
+        {"INTERFACE PROCEDURE Q(X: INTEGER; Y: REAL); FUNCTION G(VAR A: T; B: ARRAY [1..2] OF R): "
+         "T; "
          "IMPLEMENTATION PROCEDURE Q(X: INTEGER; Y: REAL); BEGIN END;",
          "INTERFACE PROCEDURE Q ( X : INTEGER ; Y : REAL ) ; +PSEUDOFOREIGN FUNCTION G ( VAR A : T "
          "; B : ARRAY [ 1 .. 2 ] OF R ) : T ; +PSEUDOFOREIGN IMPLEMENTATION PROCEDURE Q ( X : "
          "INTEGER ; Y : REAL ) ; BEGIN +; END ;"},
         // Not after method headings inside an object.
-        {"INTERFACE TYPE point = OBJECT x: T; CONSTRUCTOR init(a, b: T); PROCEDURE move(d: T; VAR m: "
+        {"INTERFACE TYPE point = OBJECT x: T; CONSTRUCTOR init(a, b: T); PROCEDURE move(d: T; VAR "
+         "m: "
          "B); FUNCTION dist: T; { c } DESTRUCTOR done; END; PROCEDURE report(p: point); "
          "IMPLEMENTATION",
-         "INTERFACE TYPE point = OBJECT x : T ; CONSTRUCTOR init ( a , b : T ) ; PROCEDURE move ( d "
+         "INTERFACE TYPE point = OBJECT x : T ; CONSTRUCTOR init ( a , b : T ) ; PROCEDURE move ( "
+         "d "
          ": T ; VAR m : B ) ; FUNCTION dist : T ; { c } DESTRUCTOR done ; END ; PROCEDURE report ( "
          "p : point ) ; +PSEUDOFOREIGN IMPLEMENTATION"},
         // A put-aside END stays behind the marker.
         {"INTERFACE PROCEDURE P END", "INTERFACE PROCEDURE P +; +PSEUDOFOREIGN END"},
-        {"INTERFACE CONSTRUCTOR C; IMPLEMENTATION", "INTERFACE CONSTRUCTOR C ; +PSEUDOFOREIGN IMPLEMENTATION"},
+        {"INTERFACE CONSTRUCTOR C; IMPLEMENTATION",
+         "INTERFACE CONSTRUCTOR C ; +PSEUDOFOREIGN IMPLEMENTATION"},
         // The word itself is a keyword.
         {"PROCEDURE P; PSEUDOFOREIGN", "PROCEDURE P ; PSEUDOFOREIGN"},
     };
@@ -155,7 +162,8 @@ TEST(TokenFilter, NoPseudoforeignOutsideTurbo) {
     for (Dialect d : {Dialect::Vax, Dialect::Std}) {
         Filter f("PROCEDURE P; FUNCTION F(X: T; Y: T): T; PROCEDURE Q END", d);
         f.r.in_interface_part = 1;
-        EXPECT_EQ(f.stream(), "PROCEDURE P ; FUNCTION F ( X : T ; Y : T ) : T ; PROCEDURE Q +; END");
+        EXPECT_EQ(f.stream(),
+                  "PROCEDURE P ; FUNCTION F ( X : T ; Y : T ) : T ; PROCEDURE Q +; END");
     }
 }
 
@@ -197,6 +205,13 @@ TEST(TokenFilter, CurrentLine) {
     Filter f("\nx := " + long_string + ";", Dialect::Std);
     f.stream();
     EXPECT_EQ(f.r.current_line, "x := " + long_string + ";");
+
+    // Blank runs that span refills.
+    Filter blanks("a" + std::string(9000, ' ') + "\n" + std::string(20000, '\t') + "b",
+                  Dialect::Std);
+    blanks.stream();
+    EXPECT_EQ(blanks.r.current_line, std::string(20000, '\t') + "b");
+    EXPECT_EQ(blanks.r.line_number, 2);
 
     // Up to and including the last token handed out.
     Filter partial("a := b + c", Dialect::Vax);

@@ -16,7 +16,19 @@
 namespace zefa {
 namespace {
 
-enum class Action { Integer, Hex, Real, String, Name, ParenComment, BraceComment, Code, Newline, Blank, Error };
+enum class Action {
+    Integer,
+    Hex,
+    Real,
+    String,
+    Name,
+    ParenComment,
+    BraceComment,
+    Code,
+    Newline,
+    Blank,
+    Error
+};
 
 struct Rule {
     std::regex pattern;
@@ -154,11 +166,27 @@ std::vector<std::string> scanner_tokens(Dialect d, const std::string& raw) {
 
 std::string random_source(std::mt19937& random) {
     static const std::vector<std::string> pieces = {
-        "0", "1", "7", "9", "E", "e", "D", "d", "A", "f", "x", "Z", "_", "$", ".", "..", "+", "-",
-        "'", "''", "(", "*", ")", "(*", "*)", "{", "}", ":", "=", "<", ">", "#", ";", ",", "/",
-        "^", "%", "@", "[", "]", " ", " ", "\t", "\n", "\r\n", "\r", "!", "~", "\"", "\\",
-        std::string(1, '\0'), "\x80", "\xFF", "\x1A", "end", "BEGIN", "and_then", "or_else",
-        "Of", "IF", "unit",
+        "0",       "1",     "7",
+        "9",       "E",     "e",
+        "D",       "d",     "A",
+        "f",       "x",     "Z",
+        "_",       "$",     ".",
+        "..",      "+",     "-",
+        "'",       "''",    "(",
+        "*",       ")",     "(*",
+        "*)",      "{",     "}",
+        ":",       "=",     "<",
+        ">",       "#",     ";",
+        ",",       "/",     "^",
+        "%",       "@",     "[",
+        "]",       " ",     " ",
+        "\t",      "\n",    "\r\n",
+        "\r",      "!",     "~",
+        "\"",      "\\",    std::string(1, '\0'),
+        "\x80",    "\xFF",  "\x1A",
+        "end",     "BEGIN", "and_then",
+        "or_else", "Of",    "IF",
+        "unit",
     };
     std::uniform_int_distribution<std::size_t> length(0, 24);
     std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
@@ -187,7 +215,8 @@ TEST(ScannerReference, RandomInputsMatchTheRuleList) {
         for (int i = 0; i < inputs_per_dialect; ++i) {
             std::string source = random_source(random);
             ASSERT_EQ(scanner_tokens(d, source), reference_tokens(d, rules, source))
-                << "dialect " << static_cast<int>(d) << ", source: " << testing::PrintToString(source);
+                << "dialect " << static_cast<int>(d)
+                << ", source: " << testing::PrintToString(source);
         }
     }
 }

@@ -2,7 +2,6 @@
 // generated C++ source.
 #include "lalrgen.h"
 
-#include <map>
 #include <sstream>
 
 namespace lalrgen {
@@ -142,11 +141,12 @@ std::string cpp_source(const Grammar& g, const Automaton& a, const std::string& 
         out << "#include " << c_string(header) << "\n";
     out << "\n#include <cstdint>\n#include <utility>\n\nnamespace zefa {\nnamespace {\n\n";
 
-    // The actions.  Rules without one pass their first value on.
+    // The actions.  A rule whose action never names its result keeps its
+    // first component's value as the result: the parse driver leaves that
+    // value where it is, so such actions, and rules without one, move nothing.
     out << "void reduce_action([[maybe_unused]] Run& r, int rule, [[maybe_unused]] SemanticValue* "
            "top,\n                   [[maybe_unused]] SemanticValue& result) {\n"
         << "    switch (rule) {\n";
-    std::map<int, std::vector<int>> pass_first; // offset of $1 -> rules
     std::string text = out.str();
     out.str("");
     out.clear();
@@ -158,30 +158,19 @@ std::string cpp_source(const Grammar& g, const Automaton& a, const std::string& 
             line += c == '\n';
         out << piece;
     };
+    std::vector<int> rule_flags(g.rules.size(), 0);
     for (std::size_t r = 1; r < g.rules.size(); ++r) {
         const Rule& rule = g.rules[r];
         const int length = static_cast<int>(rule.rhs.size());
-        bool moves_first = length > 0 && !rule.is_midrule &&
+        bool keeps_first = length > 0 && !rule.is_midrule &&
                            (rule.action == nullptr || !rule.action->mentions_result);
-        if (rule.action == nullptr) {
-            if (moves_first) pass_first[1 - length].push_back(static_cast<int>(r));
-            continue;
-        }
+        rule_flags[r] = (rule.action != nullptr ? 1 : 0) | (keeps_first ? 2 : 0);
+        if (rule.action == nullptr) continue;
         emit("    case " + std::to_string(r) + ": // " + rule_text(g, static_cast<int>(r)) + "\n");
         emit("#line " + std::to_string(rule.action->line) + " " + c_string(rule.file) + "\n");
         emit("        " + rule.action->code + "\n");
         emit("#line " + std::to_string(line + 1) + " " + c_string(output_file) + "\n");
-        if (moves_first)
-            emit("        result = std::move(top[" + std::to_string(1 - length) + "]);\n");
         emit("        break;\n");
-    }
-    for (const auto& [offset, rules] : pass_first) {
-        std::string cases;
-        for (std::size_t i = 0; i < rules.size(); ++i)
-            cases += (i % 8 == 0 ? "    case " : " case ") + std::to_string(rules[i]) + ":" +
-                     (i % 8 == 7 || i + 1 == rules.size() ? "\n" : "");
-        emit(cases);
-        emit("        result = std::move(top[" + std::to_string(offset) + "]);\n        break;\n");
     }
     emit("    default:\n        break;\n    }\n}\n\n");
     std::string actions = out.str();
@@ -212,18 +201,16 @@ std::string cpp_source(const Grammar& g, const Automaton& a, const std::string& 
     append_array(out, "std::int16_t", "default_rule", defaults);
     append_array(out, "std::uint8_t", "reduce_at_once", at_once, 32);
 
-    std::vector<int> goto_first{0}, goto_from, goto_to;
+    // Dense: one row per nonterminal, one entry per state.
+    std::vector<int> goto_table;
+    goto_table.reserve(static_cast<std::size_t>(nonterminals) * states);
     for (int n = 0; n < nonterminals; ++n) {
-        for (const Transition& t : a.goto_exceptions[n]) {
-            goto_from.push_back(t.symbol);
-            goto_to.push_back(t.target);
-        }
-        goto_first.push_back(static_cast<int>(goto_from.size()));
+        std::vector<int> row(states, a.goto_default[n]);
+        for (const Transition& t : a.goto_exceptions[n])
+            row[t.symbol] = t.target;
+        goto_table.insert(goto_table.end(), row.begin(), row.end());
     }
-    append_array(out, "std::int16_t", "goto_default", a.goto_default);
-    append_array(out, "std::int32_t", "goto_first", goto_first);
-    append_array(out, "std::int16_t", "goto_from", goto_from);
-    append_array(out, "std::int16_t", "goto_to", goto_to);
+    append_array(out, "std::int16_t", "goto_table", goto_table, 24);
 
     std::vector<int> lhs, length;
     for (const Rule& rule : g.rules) {
@@ -232,6 +219,7 @@ std::string cpp_source(const Grammar& g, const Automaton& a, const std::string& 
     }
     append_array(out, "std::int16_t", "rule_lhs", lhs);
     append_array(out, "std::int16_t", "rule_length", length);
+    append_array(out, "std::uint8_t", "rule_flags", rule_flags, 32);
 
     out << "constexpr const char* symbol_names[] = {";
     for (std::size_t i = 0; i < g.symbols.size(); ++i)
@@ -244,8 +232,8 @@ std::string cpp_source(const Grammar& g, const Automaton& a, const std::string& 
         << "    " << terminals << ", " << nonterminals << ", " << g.rules.size() << ", " << states
         << ", " << a.final_state << ", " << g.max_token_code << ",\n"
         << "    token_terminal, action, default_rule, reduce_at_once,\n"
-        << "    goto_default, goto_first, goto_from, goto_to,\n"
-        << "    rule_lhs, rule_length,\n"
+        << "    goto_table,\n"
+        << "    rule_lhs, rule_length, rule_flags,\n"
         << "    reduce_action,\n"
         << "    symbol_names,\n};\n\n} // namespace zefa\n";
     return out.str();

@@ -1,0 +1,6 @@
+program p;
+begin
+  { ab }
+  x := 1;
+  y := 2
+end.

@@ -1,0 +1,6 @@
+program p;
+begin
+  x := 1;
+  { a
+b }
+end.

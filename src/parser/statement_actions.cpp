@@ -58,6 +58,13 @@ void end_compound_body(Run& r) {
     doc_line(r, "}\n");
 }
 
+void end_empty_branch(Run& r, const std::string& owed) {
+    if (owed.empty())
+        return;
+    print(r, owed);
+    r.suppress_next_break = 0;
+}
+
 // The branch label has suppressed the line break, so BEGIN stays on its line.
 void begin_branch_block(Run& r) {
     new_line(r);

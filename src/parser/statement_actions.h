@@ -22,6 +22,9 @@ void begin_compound_body(Run& r);
 void end_compound_body(Run& r);
 // BEGIN and END ";" of a CASE branch.
 void begin_branch_block(Run& r);
+// A case branch whose body is an empty statement still owes the ";" that
+// ends the branch (`owed` is ";" then); the next branch starts a new line.
+void end_empty_branch(Run& r, const std::string& owed);
 void end_branch_block(Run& r);
 
 void begin_if(Run& r, std::string_view condition);

@@ -3,7 +3,7 @@ program t;
 begin
 10 :
    x := 1;
-20 :
+20 :;
 7 :
    goto 10;
 40000 :

@@ -49,8 +49,21 @@ int create_file(const std::string& path) {
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 }
 
+// True when path names the file already open as fd (through a link too).
+bool is_same_file(const std::string& path, int fd) {
+    struct stat path_stat {};
+    struct stat fd_stat {};
+    return fd >= 0 && ::stat(path.c_str(), &path_stat) == 0 && ::fstat(fd, &fd_stat) == 0 &&
+           path_stat.st_dev == fd_stat.st_dev && path_stat.st_ino == fd_stat.st_ino;
+}
+
+// A side file that is the input cannot be created: creating it would
+// truncate the source before it is read.
 bool open_side_file(Run& r, OutStream& stream, const char* name, const std::string& input_name) {
-    int fd = create_file(r.path_of(name));
+    std::string path = r.path_of(name);
+    if (is_same_file(path, r.input.fd))
+        return false;
+    int fd = create_file(path);
     if (fd < 0)
         return false;
     stream.attach_fd(fd, name, true);
@@ -92,9 +105,7 @@ int execute(Run& r, const RunRequest& request) {
         r.output.attach_string(request.output_capture, output_name);
     } else {
         std::string output_path = r.path_of(output_name);
-        struct stat output_stat {};
-        if (r.input.fd >= 0 && ::stat(output_path.c_str(), &output_stat) == 0 &&
-            output_stat.st_dev == input_stat.st_dev && output_stat.st_ino == input_stat.st_ino)
+        if (is_same_file(output_path, r.input.fd))
             return fail(r, "ERROR: Output-file is the input-file\n");
         int fd = create_file(output_path);
         if (fd < 0)

@@ -86,7 +86,8 @@ void OutStream::repeat_in_pieces(char c, long long count) {
         if (used_ == capacity)
             drain();
         std::size_t room = capacity - used_;
-        std::size_t n = static_cast<unsigned long long>(count) < room ? static_cast<std::size_t>(count) : room;
+        std::size_t n =
+            static_cast<unsigned long long>(count) < room ? static_cast<std::size_t>(count) : room;
         std::memset(buffer_.get() + used_, c, n);
         used_ += n;
         count -= static_cast<long long>(n);

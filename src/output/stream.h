@@ -48,7 +48,8 @@ class OutStream {
     void write_int(long long value);
     // Writes `count` copies of c.
     void repeat(char c, long long count) {
-        if (count > 0 && static_cast<unsigned long long>(count) <= capacity - used_ && !unbuffered_) {
+        if (count > 0 && static_cast<unsigned long long>(count) <= capacity - used_ &&
+            !unbuffered_) {
             std::memset(buffer_.get() + used_, c, static_cast<std::size_t>(count));
             used_ += static_cast<std::size_t>(count);
             return;

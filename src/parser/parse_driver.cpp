@@ -29,8 +29,7 @@ inline void drop(SemanticValue& value) {
 // topmost one, so that pushes and pops are index steps and slots above the
 // top keep their (short) strings for reuse.  A template over the token
 // source, so that the real one, next_token, is called directly.
-template <typename Source>
-int run_parser(Run& r, Source next) {
+template <typename Source> int run_parser(Run& r, Source next) {
     const GrammarTables& g = *r.dialect.grammar;
     const int terminals = g.terminal_count;
 
@@ -64,12 +63,15 @@ int run_parser(Run& r, Source next) {
         if (g.reduce_at_once[state]) {
             rule = g.default_rule[state];
         } else {
-            if (lookahead == no_lookahead) lookahead = terminal_of(g, next(r));
+            if (lookahead == no_lookahead)
+                lookahead = terminal_of(g, next(r));
             action = g.action[state * terminals + lookahead];
             if (action > 0) {
-                if (action == g.final_state) return 0;
+                if (action == g.final_state)
+                    return 0;
                 // The end of input stays the look-ahead.
-                if (lookahead != terminal_end) lookahead = no_lookahead;
+                if (lookahead != terminal_end)
+                    lookahead = no_lookahead;
                 state = action;
                 states[++top] = static_cast<std::int16_t>(state);
                 // The token's text moves to the stack; a token without a
@@ -83,7 +85,8 @@ int run_parser(Run& r, Source next) {
                     token.text.clear();
                 }
                 value.real = token.real;
-                if (r.recovery_countdown > 0) --r.recovery_countdown;
+                if (r.recovery_countdown > 0)
+                    --r.recovery_countdown;
                 continue;
             }
             rule = action < 0 ? -action : g.default_rule[state];
@@ -96,20 +99,24 @@ int run_parser(Run& r, Source next) {
                 syntax_error(r, "parse error");
             }
             if (r.recovery_countdown == 3) {
-                if (lookahead == terminal_end) return 1;
+                if (lookahead == terminal_end)
+                    return 1;
                 lookahead = no_lookahead;
             }
             r.recovery_countdown = 3;
             for (;;) {
                 action = g.action[state * terminals + terminal_error];
-                if (action != 0) break;
-                if (top == 0) return 1;
+                if (action != 0)
+                    break;
+                if (top == 0)
+                    return 1;
                 drop(values[top]);
                 --top;
                 state = states[top];
             }
             if (action > 0) {
-                if (action == g.final_state) return 0;
+                if (action == g.final_state)
+                    return 0;
                 // Shifting the error token leaves the countdown alone; the
                 // token carries a copy of the look-ahead's value.
                 state = action;
@@ -126,13 +133,15 @@ int run_parser(Run& r, Source next) {
         const std::uint8_t flags = g.rule_flags[rule];
         if (flags & rule_keeps_first) {
             // The first component's slot becomes the result's slot as it is.
-            if (flags & rule_has_action) g.reduce_action(r, rule, &values[top], result);
+            if (flags & rule_has_action)
+                g.reduce_action(r, rule, &values[top], result);
             for (std::size_t i = 1; i < length; ++i)
                 drop(values[top--]);
         } else {
             result.text.clear();
             result.real = 0.0;
-            if (flags & rule_has_action) g.reduce_action(r, rule, &values[top], result);
+            if (flags & rule_has_action)
+                g.reduce_action(r, rule, &values[top], result);
             for (std::size_t i = 0; i < length; ++i)
                 drop(values[top--]);
             SemanticValue& value = values[++top];

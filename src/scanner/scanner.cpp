@@ -23,8 +23,8 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -375,7 +375,8 @@ void set_real_value(Run& r) {
     // from_chars rounds as strtod does; strtod still decides what lies
     // beyond the range of a double (infinity, zero).
     double value = 0.0;
-    std::from_chars_result read = std::from_chars(number.data(), number.data() + number.size(), value);
+    std::from_chars_result read =
+        std::from_chars(number.data(), number.data() + number.size(), value);
     if (read.ec != std::errc() || read.ptr != number.data() + number.size())
         value = std::strtod(number.c_str(), nullptr);
     r.lookahead_value.real = value;
@@ -432,9 +433,10 @@ int comment_rule(Run& r, bool paren_star) {
         if (s.position < s.count) {
             const unsigned char* base = s.buffer.data();
             const void* hit = std::memchr(base + s.position, closer, s.count - s.position);
-            std::size_t stop = hit == nullptr ? s.count
-                                              : static_cast<std::size_t>(
-                                                    static_cast<const unsigned char*>(hit) - base);
+            std::size_t stop =
+                hit == nullptr
+                    ? s.count
+                    : static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - base);
             r.line_number += std::count(base + s.position, base + stop, '\n');
             text.append(reinterpret_cast<const char*>(base) + s.position, stop - s.position);
             s.position = stop;

@@ -104,9 +104,9 @@ TEST(RealText, SixDecimalsAsPrintf) {
         std::snprintf(expected, sizeof expected, "%f", value);
         EXPECT_EQ(real_text(value), expected) << value;
     };
-    for (double value : {0.0, 1e-6, 0.5, 7.0, 10.0, 100.25, 123456.789012, 99999999.999999,
-                         999999999.0, 999999999.999999, 999999999.5, 536870912.000001,
-                         1e9, 4294967296.5})
+    for (double value :
+         {0.0, 1e-6, 0.5, 7.0, 10.0, 100.25, 123456.789012, 99999999.999999, 999999999.0,
+          999999999.999999, 999999999.5, 536870912.000001, 1e9, 4294967296.5})
         expect_printf(value);
     std::mt19937_64 random(20261222);
     for (int i = 0; i < 20000; ++i) {

@@ -62,8 +62,8 @@ std::map<std::string, std::string> snapshot(const fs::path& dir) {
 }
 
 // A readable account of how two texts differ.
-std::string difference(const std::string& expected, const std::string& actual, const fs::path& scratch,
-                       const std::string& label) {
+std::string difference(const std::string& expected, const std::string& actual,
+                       const fs::path& scratch, const std::string& label) {
     fs::path expected_file = scratch.parent_path() / (scratch.filename().string() + ".expected");
     fs::path actual_file = scratch.parent_path() / (scratch.filename().string() + ".actual");
     write_file(expected_file, expected);
@@ -86,7 +86,8 @@ std::string difference(const std::string& expected, const std::string& actual, c
     return report;
 }
 
-int run_program(const fs::path& scratch, const std::vector<std::string>& words, const fs::path& console) {
+int run_program(const fs::path& scratch, const std::vector<std::string>& words,
+                const fs::path& console) {
     std::string program = std::string(ZEFA_BIN_DIR) + "/" + words[0];
     pid_t pid = ::fork();
     if (pid == 0) {
@@ -149,9 +150,11 @@ TEST_P(Golden, Case) {
     fs::path console = scratch.string() + ".console";
 
     if (fs::exists(dir / "in"))
-        fs::copy(dir / "in", scratch, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        fs::copy(dir / "in", scratch,
+                 fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     if (fs::exists(dir / "setup")) {
-        std::string command = "cd '" + scratch.string() + "' && sh '" + (dir / "setup").string() + "'";
+        std::string command =
+            "cd '" + scratch.string() + "' && sh '" + (dir / "setup").string() + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << "setup failed";
     }
     std::map<std::string, std::string> before = snapshot(scratch);
@@ -161,7 +164,8 @@ TEST_P(Golden, Case) {
     int status = run_program(scratch, words, console);
     bool failed = false;
     if (fs::exists(dir / "check")) {
-        std::string command = "cd '" + scratch.string() + "' && sh '" + (dir / "check").string() + "'";
+        std::string command =
+            "cd '" + scratch.string() + "' && sh '" + (dir / "check").string() + "'";
         int check_status = std::system(command.c_str());
         EXPECT_EQ(check_status, 0) << "check failed";
         failed |= check_status != 0;
@@ -175,7 +179,8 @@ TEST_P(Golden, Case) {
     std::string expected_console = read_file(dir / "console");
     std::string actual_console = read_file(console);
     if (expected_console != actual_console) {
-        ADD_FAILURE() << "console differs:\n" << difference(expected_console, actual_console, scratch, "console");
+        ADD_FAILURE() << "console differs:\n"
+                      << difference(expected_console, actual_console, scratch, "console");
         failed = true;
     }
 
@@ -189,7 +194,8 @@ TEST_P(Golden, Case) {
             ADD_FAILURE() << "missing file " << name;
             failed = true;
         } else if (found->second != text) {
-            ADD_FAILURE() << name << " differs:\n" << difference(text, found->second, scratch, name);
+            ADD_FAILURE() << name << " differs:\n"
+                          << difference(text, found->second, scratch, name);
             failed = true;
         }
     }
@@ -214,7 +220,9 @@ TEST_P(Golden, Case) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Golden, testing::ValuesIn(find_cases()),
-                         [](const testing::TestParamInfo<fs::path>& info) { return case_name(info.param); });
+                         [](const testing::TestParamInfo<fs::path>& info) {
+                             return case_name(info.param);
+                         });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Golden);
 
 } // namespace

@@ -18,7 +18,9 @@ std::string Run::path_of(const std::string& name) const {
     return base_dir + "/" + name;
 }
 
-void end_run(Run&, int status) { throw RunExit{status}; }
+void end_run(Run&, int status) {
+    throw RunExit{status};
+}
 
 void out_of_memory(Run& r, bool reallocating) {
     r.console.write(reallocating ? "Error reallocating dynamic memory\n"

@@ -5,7 +5,9 @@
 
 namespace zefa {
 
-void reset_comments(Run& r) { r.comment_buffer.comments.clear(); }
+void reset_comments(Run& r) {
+    r.comment_buffer.comments.clear();
+}
 
 void add_comment(Run& r, std::string&& text) {
     CommentBuffer& buffer = r.comment_buffer;

@@ -90,7 +90,9 @@ void classify_io_call(Run& r, std::string_view name) {
     }
 }
 
-void push_routine_name(Run& r, std::string_view name) { r.routine_names.emplace_back(name); }
+void push_routine_name(Run& r, std::string_view name) {
+    r.routine_names.emplace_back(name);
+}
 
 void pop_routine_name(Run& r) {
     if (!r.routine_names.empty())

@@ -23,7 +23,9 @@ void new_line(Run& r) {
     }
 }
 
-void print(Run& r, std::string_view text) { r.output.write(text); }
+void print(Run& r, std::string_view text) {
+    r.output.write(text);
+}
 
 void print_keyword(Run& r, std::string_view keyword) {
     // Converted in a local buffer and written at once; keywords are short.
@@ -77,7 +79,9 @@ void convert_case(int option, std::string& text) {
     }
 }
 
-void convert_keyword_case(const Run& r, std::string& text) { convert_case(r.options.keyword_case, text); }
+void convert_keyword_case(const Run& r, std::string& text) {
+    convert_case(r.options.keyword_case, text);
+}
 
 void convert_identifier_case(const Run& r, std::string& text) {
     convert_case(r.options.identifier_case, text);

@@ -29,17 +29,22 @@ void print_program_heading(Run& r, std::string_view keyword, std::string_view na
     write_definition(r, lower_copy(keyword), name);
     r.listing_level = 1;
     push_routine_name(r, name);
-    if (keyword != "PROGRAM") warn(r, keyword);
+    if (keyword != "PROGRAM")
+        warn(r, keyword);
 }
 
 void print_routine_heading(Run& r, const RoutineHeading& heading) {
     new_line(r);
-    if (!heading.attributes.empty()) print_parts(r, {heading.attributes, " "});
+    if (!heading.attributes.empty())
+        print_parts(r, {heading.attributes, " "});
     print_keyword(r, heading.keyword);
     std::string text = cat({" ", heading.name});
-    if (!heading.method.empty()) text += cat({".", heading.method});
-    if (!heading.parameters.empty()) text += cat({"(", heading.parameters, ")"});
-    if (!heading.result.empty()) text += cat({":", heading.result});
+    if (!heading.method.empty())
+        text += cat({".", heading.method});
+    if (!heading.parameters.empty())
+        text += cat({"(", heading.parameters, ")"});
+    if (!heading.result.empty())
+        text += cat({":", heading.result});
     text += ";";
     print(r, text);
     new_line(r);
@@ -50,8 +55,10 @@ void print_routine_heading(Run& r, const RoutineHeading& heading) {
         write_definition(r, kind, heading.name, heading.method);
     ++r.listing_level;
     push_routine_name(r, heading.name);
-    if (!heading.attributes.empty()) warn(r, "attributes");
-    if (!heading.method.empty()) warn(r, "methods");
+    if (!heading.attributes.empty())
+        warn(r, "attributes");
+    if (!heading.method.empty())
+        warn(r, "methods");
     if (heading.keyword == "CONSTRUCTOR" || heading.keyword == "DESTRUCTOR")
         warn(r, heading.keyword);
 }
@@ -149,7 +156,8 @@ void print_string_type(Run& r, std::string_view length) {
         return;
     }
     print_keyword(r, "STRING");
-    if (!length.empty()) print_parts(r, {" [", length, "]"});
+    if (!length.empty())
+        print_parts(r, {" [", length, "]"});
 }
 
 void print_untyped_file_type(Run& r) {

@@ -10,6 +10,7 @@ namespace zefa {
 
 enum class Dialect : unsigned char { Vax, Turbo, Std };
 
+// clang-format off
 inline constexpr std::string_view vax_keywords[] = {
     "PROGRAM", "LABEL",   "CONST",    "TYPE",     "VAR",      "ARRAY",     "PACKED",
     "UNPACKED", "RECORD", "FILE",     "SET",      "PROCEDURE", "FUNCTION", "BEGIN",
@@ -40,6 +41,8 @@ inline constexpr std::string_view std_keywords[] = {
     "WITH",     "AND",    "OR",      "NOT",    "IN",       "END",       "DIV",
     "MOD",      "FORWARD", "EXTERN", "EXTERNAL",
 };
+
+// clang-format on
 
 struct KeywordList {
     const std::string_view* words;

@@ -22,7 +22,9 @@ constexpr std::size_t longest_keyword = 14;
 // Folds a letter to upper case; every other identifier character ('0'-'9',
 // '_', '$') maps to a value no letter folds to, so a folded comparison with
 // an upper-case keyword is exact for identifier text.
-constexpr unsigned char fold(unsigned char c) { return static_cast<unsigned char>(c & 0xDF); }
+constexpr unsigned char fold(unsigned char c) {
+    return static_cast<unsigned char>(c & 0xDF);
+}
 
 constexpr std::uint32_t hash(const unsigned char* text, std::size_t length) {
     std::uint32_t h = static_cast<std::uint32_t>(length);

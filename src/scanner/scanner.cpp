@@ -59,8 +59,12 @@ constexpr ByteSet name_chars = byte_set("_", true, true);
 constexpr ByteSet name_chars_with_dollar = byte_set("_$", true, true);
 constexpr ByteSet white_space = byte_set(" \t\f\n", false, false);
 
-constexpr bool is_digit(int c) { return c >= '0' && c <= '9'; }
-constexpr bool is_exponent_letter(int c) { return c == 'D' || c == 'E' || c == 'd' || c == 'e'; }
+constexpr bool is_digit(int c) {
+    return c >= '0' && c <= '9';
+}
+constexpr bool is_exponent_letter(int c) {
+    return c == 'D' || c == 'E' || c == 'd' || c == 'e';
+}
 
 // What the first character of a match decides.
 enum Start : unsigned char {
@@ -469,7 +473,9 @@ int comment_rule(Run& r, bool paren_star) {
 
 } // namespace
 
-std::string_view token_text(const Run& r) { return current_text(r); }
+std::string_view token_text(const Run& r) {
+    return current_text(r);
+}
 
 int read_char(Run& r) {
     ScannerState& s = r.scanner;

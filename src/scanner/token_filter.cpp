@@ -190,6 +190,8 @@ std::string_view last_token_text(const Run& r) {
     return token_text(r);
 }
 
-bool last_token_made_up(const Run& r) { return r.scanner.last_was_made_up; }
+bool last_token_made_up(const Run& r) {
+    return r.scanner.last_was_made_up;
+}
 
 } // namespace zefa

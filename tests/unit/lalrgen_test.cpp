@@ -27,13 +27,15 @@ struct Built {
 
     int rule_of(const std::string& text) const {
         for (std::size_t r = 0; r < grammar.rules.size(); ++r)
-            if (rule_text(grammar, static_cast<int>(r)) == text) return static_cast<int>(r);
+            if (rule_text(grammar, static_cast<int>(r)) == text)
+                return static_cast<int>(r);
         ADD_FAILURE() << "no rule " << text;
         return -1;
     }
     int symbol(const std::string& name) const {
         for (std::size_t s = 0; s < grammar.symbols.size(); ++s)
-            if (grammar.symbols[s].name == name) return static_cast<int>(s);
+            if (grammar.symbols[s].name == name)
+                return static_cast<int>(s);
         ADD_FAILURE() << "no symbol " << name;
         return -1;
     }
@@ -63,7 +65,8 @@ std::unique_ptr<Built> build(const std::string& text, Dialect dialect = Dialect:
     b->ok = read_grammar(text, file, b->source, b->diagnostics) &&
             check_grammar(b->source, b->diagnostics) &&
             derive_grammar(b->source, dialect, b->grammar, b->diagnostics);
-    if (b->ok) b->automaton = build_automaton(b->grammar);
+    if (b->ok)
+        b->automaton = build_automaton(b->grammar);
     return b;
 }
 
@@ -102,7 +105,8 @@ std::vector<std::vector<TerminalSet>> propagated_lookaheads(const Grammar& g, co
                 }
             }
             changed |= first[rule.lhs] != before;
-            if (all_nullable && !nullable[rule.lhs]) nullable[rule.lhs] = changed = true;
+            if (all_nullable && !nullable[rule.lhs])
+                nullable[rule.lhs] = changed = true;
         }
     }
     auto next_symbol = [&](int item) {
@@ -128,7 +132,8 @@ std::vector<std::vector<TerminalSet>> propagated_lookaheads(const Grammar& g, co
                 int item = work.back();
                 work.pop_back();
                 int sym = next_symbol(item);
-                if (sym < terminals) continue;
+                if (sym < terminals)
+                    continue;
                 // FIRST of what follows the nonterminal, then the item's own set.
                 TerminalSet follow;
                 const Rule& rule = g.rules[a.item_rule[item]];
@@ -138,7 +143,8 @@ std::vector<std::vector<TerminalSet>> propagated_lookaheads(const Grammar& g, co
                     follow |= first[rule.rhs[i]];
                     rest_nullable = nullable[rule.rhs[i]] != 0;
                 }
-                if (rest_nullable) follow |= sets[position[item]];
+                if (rest_nullable)
+                    follow |= sets[position[item]];
                 for (int r : rules_of[sym]) {
                     int start = a.rule_first_item[r];
                     bool added = position[start] < 0;
@@ -166,7 +172,8 @@ std::vector<std::vector<TerminalSet>> propagated_lookaheads(const Grammar& g, co
                 }
                 int target = -1;
                 for (const Transition& t : a.states[s].transitions)
-                    if (t.symbol == sym) target = t.target;
+                    if (t.symbol == sym)
+                        target = t.target;
                 const std::vector<int>& target_kernel = a.states[target].kernel;
                 std::size_t k = std::find(target_kernel.begin(), target_kernel.end(), item + 1) -
                                 target_kernel.begin();

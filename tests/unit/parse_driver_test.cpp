@@ -60,8 +60,10 @@ TokenFeed* feed = nullptr;
 
 int next_test_token(Run& r) {
     ++feed->requests;
-    if (feed->mark_requests) r.output.write("|");
-    if (feed->next >= feed->tokens.size()) return tok::END_OF_INPUT;
+    if (feed->mark_requests)
+        r.output.write("|");
+    if (feed->next >= feed->tokens.size())
+        return tok::END_OF_INPUT;
     const Token& token = feed->tokens[feed->next++];
     r.lookahead_value.text = token.text;
     return token.code;

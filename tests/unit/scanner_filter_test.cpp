@@ -58,7 +58,9 @@ struct Filter {
     }
 };
 
-std::string stream(Dialect d, const std::string& source) { return Filter(source, d).stream(); }
+std::string stream(Dialect d, const std::string& source) {
+    return Filter(source, d).stream();
+}
 
 struct Case {
     const char* source;

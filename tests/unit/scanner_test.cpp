@@ -483,7 +483,9 @@ std::vector<std::string> scan_input(int fd, const std::string* data, Dialect d) 
     return tokens;
 }
 
-std::vector<std::string> scan_fd(int fd) { return scan_input(fd, nullptr, Dialect::Vax); }
+std::vector<std::string> scan_fd(int fd) {
+    return scan_input(fd, nullptr, Dialect::Vax);
+}
 
 // The same source through a file, a pipe that delivers it in small pieces
 // (so reads come back short, and CR LF pairs are split) and memory.
@@ -618,8 +620,14 @@ TEST(ScannerEngine, ReadBoundaries) {
         {"'\r\r\n'", {2, 1}, "STRING:'\r\n' @1"},
         {"'\r\r\r'", {2}, "STRING:'\r\r\r' @1"},
         {"a\r", {2}, "IDENTIFIER:a | ERROR: Lexical error in line 1\n @1"},
-        {"a\r\x1A" "b", {2}, "IDENTIFIER:a | ERROR: Lexical error in line 1\n @1"},
-        {"a\r\n\x1A" "b", {2, 1}, "IDENTIFIER:a @2"},
+        {"a\r\x1A"
+         "b",
+         {2},
+         "IDENTIFIER:a | ERROR: Lexical error in line 1\n @1"},
+        {"a\r\n\x1A"
+         "b",
+         {2, 1},
+         "IDENTIFIER:a @2"},
         {"{x\r\n}y", {3}, "COMMENT:x\n IDENTIFIER:y @2"},
         {"(*\r\n*) z", {3, 1}, "COMMENT:\n IDENTIFIER:z @2"},
         {"(* a **)", {7, 1}, "COMMENT: a * @1"},
@@ -627,8 +635,7 @@ TEST(ScannerEngine, ReadBoundaries) {
         {"(* a *\r\n)", {6, 1}, "| ERROR: Lexical error in line 1\n @2"},
         {"abc 1.5E-3 'q''r'", {1}, "IDENTIFIER:abc REAL:1.5E-3 STRING:'q''r' @1"},
         {literal + " x", {read_size, 7}, "STRING:" + literal + " IDENTIFIER:x @1"},
-        {literal + "\r\n{\r\n}", {read_size - 1, 1, 3},
-         "STRING:" + literal + " COMMENT:\n @3"},
+        {literal + "\r\n{\r\n}", {read_size - 1, 1, 3}, "STRING:" + literal + " COMMENT:\n @3"},
         {pad + "\r\nx", {read_size}, "IDENTIFIER:x @2"},
         {pad + "\rx", {read_size}, "| ERROR: Lexical error in line 1\n @1"},
         {pad + "\r\nx", {read_size - 1, 1}, "IDENTIFIER:x @2"},
@@ -648,7 +655,8 @@ TEST(ScannerEngine, EveryCutIntoReads) {
         "{\r\n}(*\r**\r\n)",
         "'x\r\n''\r'\r\n;",
         "(**\r\n**)1E-3",
-        "x\r\r\x1A" "y",
+        "x\r\r\x1A"
+        "y",
     };
     for (const std::string& source : sources) {
         std::vector<std::string> memory = scan_in_memory(Dialect::Vax, source);

@@ -32,9 +32,9 @@ TEST_F(WriterTest, IndentationByWidthLevelAndExtra) {
         const char* indent;
     };
     const Case cases[] = {
-        {3, 2, 0, "      "},    {3, 2, 5, "           "}, {-1, 2, 5, "\t\t     "},
-        {0, 4, 0, ""},          {0, 4, 2, "  "},           {3, -1, 0, ""},
-        {3, -2, 4, ""},         {8, 1, 0, "        "},
+        {3, 2, 0, "      "}, {3, 2, 5, "           "}, {-1, 2, 5, "\t\t     "},
+        {0, 4, 0, ""},       {0, 4, 2, "  "},          {3, -1, 0, ""},
+        {3, -2, 4, ""},      {8, 1, 0, "        "},
     };
     for (const Case& c : cases) {
         out.clear();
@@ -43,7 +43,8 @@ TEST_F(WriterTest, IndentationByWidthLevelAndExtra) {
         r.indent_level = c.level;
         r.extra_indent = c.extra;
         new_line(r);
-        EXPECT_EQ(text(), std::string("\n") + c.indent) << c.width << " " << c.level << " " << c.extra;
+        EXPECT_EQ(text(), std::string("\n") + c.indent)
+            << c.width << " " << c.level << " " << c.extra;
     }
 }
 
@@ -74,8 +75,9 @@ TEST(CaseConversion, CapitalisedAndUntouchedCharacters) {
         const char* out;
     };
     const Case cases[] = {
-        {2, "my_Var", "My_var"},   {2, "_abc", "_abc"},      {2, "9Lives", "9lives"},
-        {0, "a\xe9z", "A\xe9Z"},   {1, "\xc9X_1", "\xc9x_1"}, {2, "\xe9TE", "\xe9te"},
+        {2, "my_Var", "My_var"},   {2, "_abc", "_abc"},
+        {2, "9Lives", "9lives"},   {0, "a\xe9z", "A\xe9Z"},
+        {1, "\xc9X_1", "\xc9x_1"}, {2, "\xe9TE", "\xe9te"},
         {5, "MiXed", "MiXed"},     {1, "", ""},
     };
     for (const Case& c : cases) {

@@ -45,7 +45,8 @@ void digraph(const std::vector<std::vector<int>>& relation, TerminalSets& sets) 
         const int d = static_cast<int>(stack.size());
         depth[x] = d;
         for (int y : relation[x]) {
-            if (depth[y] == 0) traverse(y);
+            if (depth[y] == 0)
+                traverse(y);
             depth[x] = std::min(depth[x], depth[y]);
             sets.unite(x, y);
         }
@@ -54,13 +55,15 @@ void digraph(const std::vector<std::vector<int>>& relation, TerminalSets& sets) 
                 int top = stack.back();
                 stack.pop_back();
                 depth[top] = done;
-                if (top == x) break;
+                if (top == x)
+                    break;
                 sets.copy(top, x);
             }
         }
     };
     for (int x = 0; x < n; ++x)
-        if (depth[x] == 0) traverse(x);
+        if (depth[x] == 0)
+            traverse(x);
 }
 
 } // namespace
@@ -154,7 +157,8 @@ Automaton build_automaton(const Grammar& g) {
     const int state_count = static_cast<int>(a.states.size());
     auto transition_target = [&](int state, int symbol) {
         for (const Transition& t : a.states[state].transitions)
-            if (t.symbol == symbol) return t.target;
+            if (t.symbol == symbol)
+                return t.target;
         return -1;
     };
     a.final_state = transition_target(transition_target(0, g.rules[0].rhs[0]), 0);
@@ -217,10 +221,13 @@ Automaton build_automaton(const Grammar& g) {
                 path.push_back(transition_target(path.back(), sym));
             const State& end = a.states[path.back()];
             for (std::size_t k = 0; k < end.reductions.size(); ++k)
-                if (end.reductions[k].rule == r) lookback[path.back()][k].push_back(x);
+                if (end.reductions[k].rule == r)
+                    lookback[path.back()][k].push_back(x);
             for (int i = static_cast<int>(rhs.size()) - 1; i >= 0; --i) {
-                if (rhs[i] >= terminals) relation[goto_index[{path[i], rhs[i]}]].push_back(x);
-                if (!nullable[rhs[i]]) break;
+                if (rhs[i] >= terminals)
+                    relation[goto_index[{path[i], rhs[i]}]].push_back(x);
+                if (!nullable[rhs[i]])
+                    break;
             }
         }
     }
@@ -234,7 +241,8 @@ Automaton build_automaton(const Grammar& g) {
             la.assign(terminals, false);
             for (int x : lookback[s][k])
                 for (int t = 0; t < terminals; ++t)
-                    if (follow.test(x, t)) la[t] = true;
+                    if (follow.test(x, t))
+                        la[t] = true;
         }
     }
 
@@ -254,8 +262,10 @@ Automaton build_automaton(const Grammar& g) {
             for (int t = 0; t < terminals; ++t) {
                 std::vector<int> reducers;
                 for (const Reduction& red : st.reductions)
-                    if (red.lookahead[t]) reducers.push_back(red.rule);
-                if (reducers.empty()) continue;
+                    if (red.lookahead[t])
+                        reducers.push_back(red.rule);
+                if (reducers.empty())
+                    continue;
                 bool shift = st.actions[t] > 0;
                 if (shift) {
                     ++a.shift_reduce;
@@ -266,7 +276,8 @@ Automaton build_automaton(const Grammar& g) {
                     a.conflicts.push_back({s, t, false, reducers[0],
                                            std::vector<int>(reducers.begin() + 1, reducers.end())});
                 }
-                if (!shift) st.actions[t] = -reducers[0];
+                if (!shift)
+                    st.actions[t] = -reducers[0];
             }
         }
         if (!st.reductions.empty() && !shifts_error) {
@@ -297,7 +308,8 @@ Automaton build_automaton(const Grammar& g) {
     for (int n = 0; n < nonterminals; ++n) {
         std::vector<int> uses(state_count, 0);
         for (int x = 0; x < gotos; ++x)
-            if (goto_symbol[x] == n + terminals) ++uses[goto_target[x]];
+            if (goto_symbol[x] == n + terminals)
+                ++uses[goto_target[x]];
         int best = 0;
         for (int s = 0; s < state_count; ++s)
             if (uses[s] > best) {

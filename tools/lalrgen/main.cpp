@@ -33,18 +33,23 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&](std::string& into) {
-            if (i + 1 >= argc) return false;
+            if (i + 1 >= argc)
+                return false;
             into = argv[++i];
             return true;
         };
         if (arg == "--dialect") {
-            if (!value(dialect_arg)) return usage();
+            if (!value(dialect_arg))
+                return usage();
         } else if (arg == "--output") {
-            if (!value(output)) return usage();
+            if (!value(output))
+                return usage();
         } else if (arg == "--report") {
-            if (!value(report)) return usage();
+            if (!value(report))
+                return usage();
         } else if (arg == "--name") {
-            if (!value(name)) return usage();
+            if (!value(name))
+                return usage();
         } else if (!arg.empty() && arg[0] == '-') {
             return usage();
         } else {
@@ -60,8 +65,10 @@ int main(int argc, char** argv) {
         dialect = lalrgen::Dialect::Std;
     else
         return usage();
-    if (output.empty() || files.empty()) return usage();
-    if (name.empty()) name = "grammar_" + dialect_arg;
+    if (output.empty() || files.empty())
+        return usage();
+    if (name.empty())
+        name = "grammar_" + dialect_arg;
 
     lalrgen::Diagnostics diagnostics;
     lalrgen::SourceGrammar source;
@@ -84,7 +91,8 @@ int main(int argc, char** argv) {
         std::cerr << w << "\n";
     for (const std::string& e : diagnostics.errors)
         std::cerr << e << "\n";
-    if (!ok || !diagnostics.errors.empty()) return 1;
+    if (!ok || !diagnostics.errors.empty())
+        return 1;
 
     lalrgen::Automaton automaton = lalrgen::build_automaton(grammar);
     if (automaton.states.size() > 32000) {
@@ -94,7 +102,9 @@ int main(int argc, char** argv) {
     std::cout << lalrgen::statistics_line(grammar, automaton) << "\n";
     for (const lalrgen::Conflict& c : automaton.conflicts)
         std::cout << "  " << lalrgen::conflict_text(grammar, automaton, c) << "\n";
-    if (!report.empty() && !write_file(report, lalrgen::report_text(grammar, automaton))) return 1;
-    if (!write_file(output, lalrgen::cpp_source(grammar, automaton, name, output))) return 1;
+    if (!report.empty() && !write_file(report, lalrgen::report_text(grammar, automaton)))
+        return 1;
+    if (!write_file(output, lalrgen::cpp_source(grammar, automaton, name, output)))
+        return 1;
     return 0;
 }

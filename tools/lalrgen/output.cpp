@@ -10,7 +10,8 @@ namespace {
 std::string c_string(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
-        if (c == '"' || c == '\\') out.push_back('\\');
+        if (c == '"' || c == '\\')
+            out.push_back('\\');
         out.push_back(c);
     }
     return out + "\"";
@@ -24,8 +25,10 @@ std::string item_text(const Grammar& g, const Automaton& a, int item) {
     const Rule& rule = g.rules[a.item_rule[item]];
     std::string text = name_of(g, rule.lhs) + " :";
     for (std::size_t i = 0; i <= rule.rhs.size(); ++i) {
-        if (static_cast<int>(i) == a.item_dot[item]) text += " .";
-        if (i < rule.rhs.size()) text += " " + name_of(g, rule.rhs[i]);
+        if (static_cast<int>(i) == a.item_dot[item])
+            text += " .";
+        if (i < rule.rhs.size())
+            text += " " + name_of(g, rule.rhs[i]);
     }
     return text + "  (" + std::to_string(a.item_rule[item]) + ")";
 }
@@ -34,9 +37,11 @@ std::string item_text(const Grammar& g, const Automaton& a, int item) {
 void append_array(std::ostringstream& out, const char* type, const char* name,
                   const std::vector<int>& values, int per_line = 16) {
     out << "constexpr " << type << " " << name << "[] = {";
-    if (values.empty()) out << "0";
+    if (values.empty())
+        out << "0";
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i % per_line == 0) out << "\n    ";
+        if (i % per_line == 0)
+            out << "\n    ";
         out << values[i] << (i + 1 < values.size() ? "," : "");
     }
     out << "\n};\n";
@@ -47,7 +52,8 @@ void append_array(std::ostringstream& out, const char* type, const char* name,
 std::string rule_text(const Grammar& g, int rule) {
     const Rule& r = g.rules[rule];
     std::string text = name_of(g, r.lhs) + " :";
-    if (r.rhs.empty()) text += " /* empty */";
+    if (r.rhs.empty())
+        text += " /* empty */";
     for (int sym : r.rhs)
         text += " " + name_of(g, sym);
     return text;
@@ -97,7 +103,8 @@ std::string report_text(const Grammar& g, const Automaton& a) {
     for (std::size_t s = 0; s < a.states.size(); ++s) {
         const State& st = a.states[s];
         out << "\nstate " << s;
-        if (static_cast<int>(s) == a.final_state) out << "  (final: accept)";
+        if (static_cast<int>(s) == a.final_state)
+            out << "  (final: accept)";
         out << "\n\n";
         for (int item : st.kernel)
             out << "    " << item_text(g, a, item) << "\n";
@@ -165,7 +172,8 @@ std::string cpp_source(const Grammar& g, const Automaton& a, const std::string& 
         bool keeps_first = length > 0 && !rule.is_midrule &&
                            (rule.action == nullptr || !rule.action->mentions_result);
         rule_flags[r] = (rule.action != nullptr ? 1 : 0) | (keeps_first ? 2 : 0);
-        if (rule.action == nullptr) continue;
+        if (rule.action == nullptr)
+            continue;
         emit("    case " + std::to_string(r) + ": // " + rule_text(g, static_cast<int>(r)) + "\n");
         emit("#line " + std::to_string(rule.action->line) + " " + c_string(rule.file) + "\n");
         emit("        " + rule.action->code + "\n");
@@ -181,7 +189,8 @@ std::string cpp_source(const Grammar& g, const Automaton& a, const std::string& 
     // Tables.
     std::vector<int> token_terminal(g.max_token_code + 1, 2);
     for (int t = 0; t < terminals; ++t)
-        if (g.symbols[t].token_code >= 0) token_terminal[g.symbols[t].token_code] = t;
+        if (g.symbols[t].token_code >= 0)
+            token_terminal[g.symbols[t].token_code] = t;
     append_array(out, "std::int16_t", "token_terminal", token_terminal, 20);
 
     out << "\n// One row per state, one column per terminal.\n";

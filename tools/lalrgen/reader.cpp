@@ -83,7 +83,8 @@ struct Reader {
     }
 
     void advance() {
-        if (text[pos] == '\n') ++line;
+        if (text[pos] == '\n')
+            ++line;
         ++pos;
     }
 
@@ -112,7 +113,8 @@ struct Reader {
             if (c == '"' || c == '\'') {
                 advance();
                 while (pos < text.size() && text[pos] != c && text[pos] != '\n') {
-                    if (text[pos] == '\\' && pos + 1 < text.size()) advance();
+                    if (text[pos] == '\\' && pos + 1 < text.size())
+                        advance();
                     advance();
                 }
                 if (pos >= text.size() || text[pos] == '\n') {
@@ -140,7 +142,8 @@ struct Reader {
                 advance();
                 continue;
             }
-            if (c == '{') ++depth;
+            if (c == '{')
+                ++depth;
             advance();
             if (c == '}' && --depth == 0) {
                 token.text = text.substr(start, pos - start);
@@ -156,7 +159,8 @@ struct Reader {
         Token token;
         token.line = line;
         int c = peek();
-        if (c == -1) return token;
+        if (c == -1)
+            return token;
         if (std::isalpha(c) || c == '_') {
             std::size_t start = pos;
             bool upper = false, lower = false;
@@ -273,11 +277,13 @@ bool translate_action(const std::string& code, int position, int line, const std
     std::size_t i = 0;
     while (i < code.size()) {
         char c = code[i];
-        if (c == '\n') ++at_line;
+        if (c == '\n')
+            ++at_line;
         if (c == '"' || c == '\'') {
             std::size_t j = i + 1;
             while (j < code.size() && code[j] != c) {
-                if (code[j] == '\\') ++j;
+                if (code[j] == '\\')
+                    ++j;
                 ++j;
             }
             out.append(code, i, j + 1 - i);
@@ -286,7 +292,8 @@ bool translate_action(const std::string& code, int position, int line, const std
         }
         if (c == '/' && i + 1 < code.size() && (code[i + 1] == '/' || code[i + 1] == '*')) {
             std::size_t j = code[i + 1] == '/' ? code.find('\n', i) : code.find("*/", i + 2) + 2;
-            if (j == std::string::npos || j < i) j = code.size();
+            if (j == std::string::npos || j < i)
+                j = code.size();
             for (std::size_t k = i; k < j; ++k)
                 at_line += code[k] == '\n';
             out.append(code, i, j - i);
@@ -329,7 +336,8 @@ bool translate_action(const std::string& code, int position, int line, const std
 
 int dialect_from_name(const std::string& name) {
     for (Dialect d : dialects)
-        if (name == dialect_name(d)) return static_cast<int>(dialect_bit(d));
+        if (name == dialect_name(d))
+            return static_cast<int>(dialect_bit(d));
     return 0;
 }
 
@@ -390,7 +398,8 @@ bool read_grammar(const std::string& text, const std::string& file, SourceGramma
                 alt.dialects = 0;
                 for (token = reader.next(); token.kind == Token::Lower; token = reader.next()) {
                     int bit = dialect_from_name(token.text);
-                    if (bit == 0) reader.error(token.line, "unknown dialect " + token.text);
+                    if (bit == 0)
+                        reader.error(token.line, "unknown dialect " + token.text);
                     alt.dialects |= static_cast<unsigned>(bit);
                 }
                 if (token.kind != Token::Close)
@@ -483,7 +492,8 @@ bool read_grammar(const std::string& text, const std::string& file, SourceGramma
                 // Resynchronise at the next ';'.
                 while (token.kind != Token::Semicolon && token.kind != Token::End)
                     token = reader.next();
-                if (token.kind == Token::Semicolon) token = reader.next();
+                if (token.kind == Token::Semicolon)
+                    token = reader.next();
                 rule_done = true;
             }
         }
@@ -498,7 +508,8 @@ bool check_grammar(const SourceGrammar& grammar, Diagnostics& diagnostics) {
         rules_in[alt.lhs] |= alt.dialects;
     for (const Alternative& alt : grammar.alternatives) {
         for (const Component& c : alt.components) {
-            if (c.kind != Component::Nonterminal) continue;
+            if (c.kind != Component::Nonterminal)
+                continue;
             auto found = rules_in.find(c.name);
             if (found == rules_in.end()) {
                 diagnostics.error(alt.file, c.line, "unknown symbol " + c.name);
@@ -535,7 +546,8 @@ bool derive_grammar(const SourceGrammar& source, Dialect dialect, Grammar& gramm
 
     std::vector<const Alternative*> alts;
     for (const Alternative& alt : source.alternatives)
-        if (alt.dialects & bit) alts.push_back(&alt);
+        if (alt.dialects & bit)
+            alts.push_back(&alt);
 
     // Terminals: the three markers, the named tokens, the dialect's keywords,
     // then the characters its alternatives use, by code.
@@ -554,7 +566,8 @@ bool derive_grammar(const SourceGrammar& source, Dialect dialect, Grammar& gramm
     std::set<int> chars;
     for (const Alternative* alt : alts)
         for (const Component& c : alt->components)
-            if (c.char_code >= 0) chars.insert(c.char_code);
+            if (c.char_code >= 0)
+                chars.insert(c.char_code);
     std::map<int, int> char_terminal;
     for (int code : chars) {
         char_terminal[code] = static_cast<int>(grammar.symbols.size());
@@ -566,9 +579,12 @@ bool derive_grammar(const SourceGrammar& source, Dialect dialect, Grammar& gramm
     grammar.terminal_count = static_cast<int>(grammar.symbols.size());
 
     auto terminal_index = [&](const Component& c) {
-        if (c.char_code >= 0) return char_terminal[c.char_code];
-        if (c.named_code == error_code) return 1;
-        if (c.named_code >= first_named_code) return 3 + (c.named_code - first_named_code);
+        if (c.char_code >= 0)
+            return char_terminal[c.char_code];
+        if (c.named_code == error_code)
+            return 1;
+        if (c.named_code >= first_named_code)
+            return 3 + (c.named_code - first_named_code);
         return 16 + (zefa::keyword_code(dialect, c.name) - first_keyword_code);
     };
 
@@ -585,7 +601,8 @@ bool derive_grammar(const SourceGrammar& source, Dialect dialect, Grammar& gramm
     }
     auto derives = [&](const Alternative* alt) {
         for (const Component& c : alt->components)
-            if (c.kind == Component::Nonterminal && !productive[c.name]) return false;
+            if (c.kind == Component::Nonterminal && !productive[c.name])
+                return false;
         return true;
     };
     for (bool changed = true; changed;) {
@@ -608,7 +625,8 @@ bool derive_grammar(const SourceGrammar& source, Dialect dialect, Grammar& gramm
     bool ok = true;
     std::set<std::string> reported;
     for (const Alternative* alt : alts) {
-        if (!reported.insert(alt->lhs).second) continue;
+        if (!reported.insert(alt->lhs).second)
+            continue;
         if (!productive[alt->lhs]) {
             diagnostics.error(alt->file, alt->line,
                               "nonterminal " + alt->lhs + " derives no terminal string in " +
@@ -620,14 +638,16 @@ bool derive_grammar(const SourceGrammar& source, Dialect dialect, Grammar& gramm
                                     dialect_name(dialect) + " and left out");
         }
     }
-    if (!ok) return false;
+    if (!ok)
+        return false;
 
     // Nonterminals in order of appearance; rule 0 is $accept : start $end.
     std::map<std::string, int> nonterminal;
     grammar.symbols.push_back({"$accept", -1});
     auto nonterminal_index = [&](const std::string& name) {
         auto found = nonterminal.find(name);
-        if (found != nonterminal.end()) return found->second;
+        if (found != nonterminal.end())
+            return found->second;
         int index = static_cast<int>(grammar.symbols.size());
         grammar.symbols.push_back({name, -1});
         nonterminal[name] = index;
@@ -642,7 +662,8 @@ bool derive_grammar(const SourceGrammar& source, Dialect dialect, Grammar& gramm
 
     int midrule_count = 0;
     for (const Alternative* alt : alts) {
-        if (!reachable.count(alt->lhs) || !derives(alt)) continue;
+        if (!reachable.count(alt->lhs) || !derives(alt))
+            continue;
         Rule rule;
         rule.lhs = nonterminal_index(alt->lhs);
         rule.file = alt->file;
@@ -666,7 +687,8 @@ bool derive_grammar(const SourceGrammar& source, Dialect dialect, Grammar& gramm
                 rule.rhs.push_back(midrule.lhs);
             }
         }
-        if (alt->has_final_action) rule.action = &alt->final_action;
+        if (alt->has_final_action)
+            rule.action = &alt->final_action;
         grammar.rules.push_back(std::move(rule));
     }
     if (grammar.symbols.size() > 32000 || grammar.rules.size() > 32000) {

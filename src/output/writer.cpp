@@ -103,4 +103,10 @@ std::string upper_copy(std::string_view source) {
     return copy;
 }
 
+std::string lower_copy(std::string_view source) {
+    std::string copy(source);
+    to_lower_copy(copy, copy.data());
+    return copy;
+}
+
 } // namespace zefa

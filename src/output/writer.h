@@ -30,6 +30,7 @@ void convert_case(int option, std::string& text);
 void to_upper_copy(std::string_view source, char* destination);
 void to_lower_copy(std::string_view source, char* destination);
 std::string upper_copy(std::string_view source);
+std::string lower_copy(std::string_view source);
 
 inline char ascii_upper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;

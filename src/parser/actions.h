@@ -25,6 +25,14 @@ inline std::string cat(std::initializer_list<std::string_view> parts) {
     return text;
 }
 
+// Appends `middle` and `right` to `left`: a list that grows on the left
+// keeps its text and is not copied again for every item.
+inline void append_joined(std::string& left, std::string_view middle, std::string_view right) {
+    left.reserve(left.size() + middle.size() + right.size());
+    left.append(middle);
+    left.append(right);
+}
+
 // An upper-case word in the keyword case, as a new text.
 inline std::string keyword_text(const Run& r, std::string_view keyword) {
     std::string text(keyword);

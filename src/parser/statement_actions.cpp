@@ -144,8 +144,7 @@ void begin_case(Run& r, std::string_view selector) {
 }
 
 void end_case(Run& r) {
-    --r.indent_level;
-    --r.doc_level;
+    end_structured_statement(r);
     new_line(r);
     print_keyword(r, "END");
 }
@@ -179,8 +178,7 @@ void begin_repeat(Run& r) {
 }
 
 void print_until(Run& r, std::string_view condition) {
-    --r.indent_level;
-    --r.doc_level;
+    end_structured_statement(r);
     new_line(r);
     print_keyword(r, "UNTIL");
     print_parts(r, {" ", condition});
@@ -351,12 +349,6 @@ std::string function_call_text(Run& r, std::string& name, std::string* arguments
 }
 
 // ---- Expressions and constants.
-
-void append_joined(std::string& left, std::string_view middle, std::string_view right) {
-    left.reserve(left.size() + middle.size() + right.size());
-    left.append(middle);
-    left.append(right);
-}
 
 std::string word_operator(const Run& r, std::string_view word) {
     return cat({" ", keyword_text(r, word), " "});

@@ -33,7 +33,8 @@ void begin_while(Run& r, std::string_view condition);
 // `direction` is "TO" or "DOWNTO".
 void begin_for(Run& r, std::string_view variable, std::string_view start,
                std::string_view direction, std::string_view limit);
-// The end of IF, WHILE and FOR: both levels return.
+// The end of a structured statement (IF, CASE, WHILE, FOR, REPEAT): the
+// indentation and documentation levels its header raised return.
 void end_structured_statement(Run& r);
 
 void begin_case(Run& r, std::string_view selector);
@@ -64,8 +65,6 @@ std::size_t top_level_comma(std::string_view text, int n);
 
 // ---- Expressions and constants.
 
-// Appends `middle` and `right` to `left`.
-void append_joined(std::string& left, std::string_view middle, std::string_view right);
 // " DIV " with the word in the keyword case.
 std::string word_operator(const Run& r, std::string_view word);
 std::string power_text(Run& r, std::string_view base, std::string_view exponent);

@@ -6,16 +6,6 @@
 
 namespace zefa {
 
-namespace {
-
-std::string lower_copy(std::string_view word) {
-    std::string copy(word);
-    to_lower_copy(copy, copy.data());
-    return copy;
-}
-
-} // namespace
-
 void print_program_heading(Run& r, std::string_view keyword, std::string_view name,
                            std::string_view files) {
     new_line(r);

@@ -91,7 +91,7 @@ struct Run {
     // Parser.
     int error_count = 0;
     int recovery_countdown = 0;
-    SemanticValue lookahead_value;
+    TokenValue lookahead_value;
 };
 
 [[noreturn]] void end_run(Run& r, int status);

@@ -77,7 +77,7 @@ template <typename Source> int run_parser(Run& r, Source next) {
                 // The token's text moves to the stack; a token without a
                 // text leaves none behind.
                 SemanticValue& value = values[top];
-                SemanticValue& token = r.lookahead_value;
+                TokenValue& token = r.lookahead_value;
                 if (token.text.empty()) {
                     value.text.clear();
                 } else {

@@ -18,6 +18,14 @@ struct PutAsideToken {
     std::string text; // as written in the source; empty for a made-up token
 };
 
+// The value of the token the scanner read last: identifiers (in the
+// identifier case), strings, comments (inner text), hexadecimal digits and
+// INTEGER digits without leading zeros in `text`, a REAL's value in `real`.
+struct TokenValue {
+    std::string text;
+    double real = 0.0;
+};
+
 // What the most recent piece contributes to the current-line record.
 enum class PieceKind : unsigned char { Text, Comment };
 

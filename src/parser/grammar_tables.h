@@ -57,6 +57,9 @@ struct GrammarTables {
     const std::uint8_t* rule_flags;
 
     ReduceAction reduce_action;
+    // The parse loop over these tables, reading tokens from `next`, or
+    // from next_token when it is null.
+    int (*parse)(Run& r, int (*next)(Run& r));
 
     // Terminals, then nonterminals: for messages and tests.
     const char* const* symbol_names;

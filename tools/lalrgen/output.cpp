@@ -143,6 +143,7 @@ std::string cpp_source(const Grammar& g, const Automaton& a, const std::string& 
         << "// " << statistics_line(g, a) << "\n\n"
         << "#include \"driver/run.h\"\n"
         << "#include \"parser/grammar_tables.h\"\n"
+        << "#include \"parser/parse_loop.h\"\n"
         << "#include \"parser/semantic_value.h\"\n";
     for (const std::string& header : g.includes)
         out << "#include " << c_string(header) << "\n";
@@ -193,12 +194,56 @@ std::string cpp_source(const Grammar& g, const Automaton& a, const std::string& 
             token_terminal[g.symbols[t].token_code] = t;
     append_array(out, "std::int16_t", "token_terminal", token_terminal, 20);
 
+    // Dense gotos: one row per nonterminal, one entry per state.
+    std::vector<int> goto_table;
+    goto_table.reserve(static_cast<std::size_t>(nonterminals) * states);
+    for (int n = 0; n < nonterminals; ++n) {
+        std::vector<int> row(states, a.goto_default[n]);
+        for (const Transition& t : a.goto_exceptions[n])
+            row[t.symbol] = t.target;
+        goto_table.insert(goto_table.end(), row.begin(), row.end());
+    }
+
+    // A state whose only move is a unit rule without an action (variable :
+    // IDENTIFIER) just replaces itself on the stack by the goto over the
+    // rule's left side, so every shift and goto into it leads straight on.
+    // The automaton is unchanged: such a state reads no look-ahead, so it
+    // can neither detect an error nor be the state recovery resumes in.
+    auto passthrough_lhs = [&](int s) {
+        const State& st = a.states[s];
+        if (!st.reduce_at_once || st.default_rule <= 0)
+            return -1;
+        const Rule& rule = g.rules[st.default_rule];
+        if (rule.rhs.size() != 1 || rule.action != nullptr || rule.is_midrule)
+            return -1;
+        return rule.lhs - terminals;
+    };
+    auto resolve = [&](int from, int target) {
+        for (int step = 0; step < states && target > 0; ++step) {
+            int lhs = passthrough_lhs(target);
+            if (lhs < 0)
+                break;
+            target = goto_table[static_cast<std::size_t>(lhs) * states + from];
+        }
+        return target;
+    };
+    std::vector<int> resolved_goto(goto_table.size());
+    for (int n = 0; n < nonterminals; ++n)
+        for (int p = 0; p < states; ++p) {
+            std::size_t i = static_cast<std::size_t>(n) * states + p;
+            resolved_goto[i] = resolve(p, goto_table[i]);
+        }
+
     out << "\n// One row per state, one column per terminal.\n";
     out << "constexpr std::int16_t action[] = {\n";
     for (int s = 0; s < states; ++s) {
         out << "    ";
-        for (int t = 0; t < terminals; ++t)
-            out << a.states[s].actions[t] << ",";
+        for (int t = 0; t < terminals; ++t) {
+            int entry = a.states[s].actions[t];
+            if (entry > 0 && entry != a.final_state)
+                entry = resolve(s, entry);
+            out << entry << ",";
+        }
         out << " // " << s << "\n";
     }
     out << "};\n\n";
@@ -209,16 +254,7 @@ std::string cpp_source(const Grammar& g, const Automaton& a, const std::string& 
     }
     append_array(out, "std::int16_t", "default_rule", defaults);
     append_array(out, "std::uint8_t", "reduce_at_once", at_once, 32);
-
-    // Dense: one row per nonterminal, one entry per state.
-    std::vector<int> goto_table;
-    goto_table.reserve(static_cast<std::size_t>(nonterminals) * states);
-    for (int n = 0; n < nonterminals; ++n) {
-        std::vector<int> row(states, a.goto_default[n]);
-        for (const Transition& t : a.goto_exceptions[n])
-            row[t.symbol] = t.target;
-        goto_table.insert(goto_table.end(), row.begin(), row.end());
-    }
+    goto_table = resolved_goto;
     append_array(out, "std::int16_t", "goto_table", goto_table, 24);
 
     std::vector<int> lhs, length;
@@ -233,18 +269,32 @@ std::string cpp_source(const Grammar& g, const Automaton& a, const std::string& 
     out << "constexpr const char* symbol_names[] = {";
     for (std::size_t i = 0; i < g.symbols.size(); ++i)
         out << (i % 8 == 0 ? "\n    " : " ") << c_string(g.symbols[i].name) << ",";
-    out << "\n};\n\n} // namespace\n\n";
+    out << "\n};\n\n";
 
+    // The tables as a constant for the parse loop, and the same with the
+    // loop for everyone else.
+    auto tables = [&](const std::string& name, const std::string& parse) {
+        out << "    " << c_string(name) << ",\n"
+            << "    " << terminals << ", " << nonterminals << ", " << g.rules.size() << ", "
+            << states << ", " << a.final_state << ", " << g.max_token_code << ",\n"
+            << "    token_terminal, action, default_rule, reduce_at_once,\n"
+            << "    goto_table,\n"
+            << "    rule_lhs, rule_length, rule_flags,\n"
+            << "    reduce_action,\n"
+            << "    " << parse << ",\n"
+            << "    symbol_names,\n};\n\n";
+    };
+    out << "constexpr GrammarTables tables = {\n";
+    tables(object_name, "nullptr");
+    out << "int parse(Run& r, int (*next)(Run& r)) {\n"
+        << "    if (next == nullptr)\n"
+        << "        return parse_loop::run_parser<tables>(r, [](Run& run) { return next_token(run); });\n"
+        << "    return parse_loop::run_parser<tables>(r, next);\n"
+        << "}\n\n} // namespace\n\n";
     out << "extern const GrammarTables " << object_name << ";\n"
-        << "const GrammarTables " << object_name << " = {\n"
-        << "    " << c_string(object_name) << ",\n"
-        << "    " << terminals << ", " << nonterminals << ", " << g.rules.size() << ", " << states
-        << ", " << a.final_state << ", " << g.max_token_code << ",\n"
-        << "    token_terminal, action, default_rule, reduce_at_once,\n"
-        << "    goto_table,\n"
-        << "    rule_lhs, rule_length, rule_flags,\n"
-        << "    reduce_action,\n"
-        << "    symbol_names,\n};\n\n} // namespace zefa\n";
+        << "const GrammarTables " << object_name << " = {\n";
+    tables(object_name, "parse");
+    out << "} // namespace zefa\n";
     return out.str();
 }
 

@@ -1,0 +1,157 @@
+// The LALR(1) parse loop, instantiated in each generated grammar with that
+// grammar's tables.
+#pragma once
+
+#include "driver/run.h"
+#include "parser/grammar_tables.h"
+#include "parser/messages.h"
+#include "scanner/scanner.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zefa::parse_loop {
+
+constexpr std::size_t initial_stack_size = 200;
+constexpr std::size_t max_stack_size = 10000;
+constexpr int no_lookahead = -1;
+
+// A popped value releases a text that lives on the heap; a short text stays
+// in its slot until the slot is written again, which costs nothing.
+inline void drop(SemanticValue& value) {
+    if (value.text.capacity() > std::string().capacity())
+        std::string().swap(value.text);
+}
+
+// The stacks are arrays of `capacity` entries with `top` the index of the
+// topmost one, so that pushes and pops are index steps and slots above the
+// top keep their (short) strings for reuse.  A template over the token
+// source, so that the real one, next_token, is called directly.
+template <const GrammarTables& g, typename Source> int run_parser(Run& r, Source next) {
+    constexpr int terminals = g.terminal_count;
+
+    r.error_count = 0;
+    r.recovery_countdown = 0;
+    int lookahead = no_lookahead; // a terminal index
+
+    std::size_t capacity = initial_stack_size;
+    std::vector<std::int16_t> states(capacity);
+    std::vector<SemanticValue> values(capacity);
+    std::size_t top = 0;
+    states[0] = 0;
+    int state = 0;
+    int rule = 0;
+    // The result of a rule whose action sets it.
+    SemanticValue result;
+
+    for (;;) {
+        // A state was just pushed.
+        if (top + 1 == capacity) {
+            if (capacity == max_stack_size) {
+                syntax_error(r, "parser stack overflow");
+                return 2;
+            }
+            capacity = std::min(capacity * 2, max_stack_size);
+            states.resize(capacity);
+            values.resize(capacity);
+        }
+
+        int action = 0;
+        if (g.reduce_at_once[state]) {
+            rule = g.default_rule[state];
+        } else {
+            if (lookahead == no_lookahead)
+                lookahead = terminal_of(g, next(r));
+            action = g.action[state * terminals + lookahead];
+            if (action > 0) {
+                if (action == g.final_state)
+                    return 0;
+                // The end of input stays the look-ahead.
+                if (lookahead != terminal_end)
+                    lookahead = no_lookahead;
+                state = action;
+                states[++top] = static_cast<std::int16_t>(state);
+                // The token's text moves to the stack; a token without a
+                // text leaves none behind.
+                SemanticValue& value = values[top];
+                TokenValue& token = r.lookahead_value;
+                if (token.text.empty()) {
+                    value.text.clear();
+                } else {
+                    value.text = std::move(token.text);
+                    token.text.clear();
+                }
+                value.real = token.real;
+                if (r.recovery_countdown > 0)
+                    --r.recovery_countdown;
+                continue;
+            }
+            rule = action < 0 ? -action : g.default_rule[state];
+        }
+
+        if (rule == 0) {
+            // Syntax error.
+            if (r.recovery_countdown == 0) {
+                ++r.error_count;
+                syntax_error(r, "parse error");
+            }
+            if (r.recovery_countdown == 3) {
+                if (lookahead == terminal_end)
+                    return 1;
+                lookahead = no_lookahead;
+            }
+            r.recovery_countdown = 3;
+            for (;;) {
+                action = g.action[state * terminals + terminal_error];
+                if (action != 0)
+                    break;
+                if (top == 0)
+                    return 1;
+                drop(values[top]);
+                --top;
+                state = states[top];
+            }
+            if (action > 0) {
+                if (action == g.final_state)
+                    return 0;
+                // Shifting the error token leaves the countdown alone; the
+                // token carries a copy of the look-ahead's value.
+                state = action;
+                states[++top] = static_cast<std::int16_t>(state);
+                values[top].text = r.lookahead_value.text;
+                values[top].real = r.lookahead_value.real;
+                continue;
+            }
+            rule = -action;
+        }
+
+        // Reduce.
+        const std::size_t length = static_cast<std::size_t>(g.rule_length[rule]);
+        const std::uint8_t flags = g.rule_flags[rule];
+        if (flags & rule_keeps_first) {
+            // The first component's slot becomes the result's slot as it is.
+            if (flags & rule_has_action)
+                g.reduce_action(r, rule, &values[top], result);
+            for (std::size_t i = 1; i < length; ++i)
+                drop(values[top--]);
+        } else {
+            result.text.clear();
+            result.real = 0.0;
+            if (flags & rule_has_action)
+                g.reduce_action(r, rule, &values[top], result);
+            for (std::size_t i = 0; i < length; ++i)
+                drop(values[top--]);
+            SemanticValue& value = values[++top];
+            value.text = std::move(result.text);
+            value.real = result.real;
+        }
+        state = goto_state(g, g.rule_lhs[rule], states[top - 1]);
+        states[top] = static_cast<std::int16_t>(state);
+    }
+}
+
+} // namespace zefa::parse_loop

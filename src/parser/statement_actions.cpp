@@ -420,6 +420,23 @@ std::string real_text(double value) {
         return "1.0E+309";
 
     if (value >= 0.0 && value < 1e9 && !std::signbit(value)) {
+        // Most literals are a whole number of millionths: when n / 1e6 reads
+        // back as the value, n millionths are its digits (below 1e9 two such
+        // numbers never share a double), and no digit search is needed.
+        const long long millionths = std::llround(value * 1e6);
+        if (static_cast<double>(millionths) / 1e6 == value) {
+            char text[32];
+            std::to_chars_result whole =
+                std::to_chars(text, text + sizeof text, millionths / 1000000);
+            char* out = whole.ptr;
+            *out++ = '.';
+            long long fraction = millionths % 1000000;
+            for (int i = 5; i >= 0; --i) {
+                out[i] = static_cast<char>('0' + fraction % 10);
+                fraction /= 10;
+            }
+            return std::string(text, out + 6);
+        }
         char buffer[32];
         std::to_chars_result shortest =
             std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);

@@ -2,6 +2,7 @@
 //         [--name OBJECT] FILE.grammar...
 #include "lalrgen.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -104,7 +105,14 @@ int main(int argc, char** argv) {
         std::cout << "  " << lalrgen::conflict_text(grammar, automaton, c) << "\n";
     if (!report.empty() && !write_file(report, lalrgen::report_text(grammar, automaton)))
         return 1;
-    if (!write_file(output, lalrgen::cpp_source(grammar, automaton, name, output)))
+    // The generated file names itself relative to where it is compiled from
+    // (the build directory), so that the code does not depend on where the
+    // build directory lies: builds that share a profile must agree.
+    std::error_code ignored;
+    std::string line_name = std::filesystem::proximate(output, ignored).generic_string();
+    if (line_name.empty())
+        line_name = output;
+    if (!write_file(output, lalrgen::cpp_source(grammar, automaton, name, line_name)))
         return 1;
     return 0;
 }

@@ -39,8 +39,11 @@ template <const GrammarTables& g, typename Source> int run_parser(Run& r, Source
     int lookahead = no_lookahead; // a terminal index
 
     std::size_t capacity = initial_stack_size;
-    std::vector<std::int16_t> states(capacity);
-    std::vector<SemanticValue> values(capacity);
+    std::vector<std::int16_t> state_stack(capacity);
+    std::vector<SemanticValue> value_stack(capacity);
+    // The stacks' elements, set again whenever they grow.
+    std::int16_t* states = state_stack.data();
+    SemanticValue* values = value_stack.data();
     std::size_t top = 0;
     states[0] = 0;
     int state = 0;
@@ -56,8 +59,10 @@ template <const GrammarTables& g, typename Source> int run_parser(Run& r, Source
                 return 2;
             }
             capacity = std::min(capacity * 2, max_stack_size);
-            states.resize(capacity);
-            values.resize(capacity);
+            state_stack.resize(capacity);
+            value_stack.resize(capacity);
+            states = state_stack.data();
+            values = value_stack.data();
         }
 
         int action = 0;
@@ -138,16 +143,22 @@ template <const GrammarTables& g, typename Source> int run_parser(Run& r, Source
                 g.reduce_action(r, rule, &values[top], result);
             for (std::size_t i = 1; i < length; ++i)
                 drop(values[top--]);
-        } else {
+        } else if (flags & rule_has_action) {
             result.text.clear();
             result.real = 0.0;
-            if (flags & rule_has_action)
-                g.reduce_action(r, rule, &values[top], result);
+            g.reduce_action(r, rule, &values[top], result);
             for (std::size_t i = 0; i < length; ++i)
                 drop(values[top--]);
             SemanticValue& value = values[++top];
             value.text = std::move(result.text);
             value.real = result.real;
+        } else {
+            // An empty rule without an action: an empty value.
+            for (std::size_t i = 0; i < length; ++i)
+                drop(values[top--]);
+            SemanticValue& value = values[++top];
+            value.text.clear();
+            value.real = 0.0;
         }
         state = goto_state(g, g.rule_lhs[rule], states[top - 1]);
         states[top] = static_cast<std::int16_t>(state);

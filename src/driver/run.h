@@ -81,7 +81,6 @@ struct Run {
     int in_interface_part = 0;
     int heading_pending = 0;
     int program_complete = 0;
-    std::string current_line;
     long line_number = 1;
     ScannerState scanner;
 

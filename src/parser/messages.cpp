@@ -6,11 +6,12 @@ namespace zefa {
 
 void syntax_error(Run& r, std::string_view message) {
     OutStream& out = r.console;
+    std::string_view line = current_line(r);
     out.write("ERROR: Parser error\n");
-    out.write(r.current_line);
+    out.write(line);
     out.put('\n');
-    if (r.current_line.size() > 1)
-        out.repeat(' ', static_cast<long long>(r.current_line.size()) - 1);
+    if (line.size() > 1)
+        out.repeat(' ', static_cast<long long>(line.size()) - 1);
     out.put('^');
     out.write(message);
     out.write(" in line ");

@@ -1,23 +1,27 @@
-// Keyword search for the identifier rule: an open-addressing hash table per
-// dialect, built at compile time from the keyword lists, looked up on the
-// identifier as written (case-insensitive) so that no upper-case copy is made
-// for a keyword.
+// Keyword search for the identifier rule: a perfect hash on the length and
+// the first and last characters, whose factors are found at compile time from
+// the keyword lists, so that an identifier costs one probe and at most one
+// comparison of two eight-byte words.  The identifier is looked up as written
+// (case-insensitive), so no upper-case copy is made for a keyword.
 #pragma once
 
 #include "scanner/keyword_lists.h"
 #include "scanner/tokens.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace zefa {
 
 namespace keyword_detail {
 
-constexpr std::size_t slot_count = 128; // a power of two, over twice the longest list
+constexpr std::size_t slot_count = 256; // a power of two
 constexpr std::size_t longest_keyword = 14;
+constexpr std::size_t word_bytes = 16; // a keyword in two eight-byte words
 
 // Folds a letter to upper case; every other identifier character ('0'-'9',
 // '_', '$') maps to a value no letter folds to, so a folded comparison with
@@ -26,31 +30,101 @@ constexpr unsigned char fold(unsigned char c) {
     return static_cast<unsigned char>(c & 0xDF);
 }
 
-constexpr std::uint32_t hash(const unsigned char* text, std::size_t length) {
-    std::uint32_t h = static_cast<std::uint32_t>(length);
-    for (std::size_t i = 0; i < length; ++i)
-        h = h * 33u + fold(text[i]);
-    return h ^ (h >> 7);
+struct Factors {
+    unsigned first = 0;
+    unsigned last = 0;
+};
+
+constexpr std::size_t slot_of(unsigned char first, unsigned char last, std::size_t length,
+                              Factors factors) {
+    return (fold(first) * factors.first + fold(last) * factors.last + length) & (slot_count - 1);
 }
+
+// Whether the factors give every keyword of the dialect a slot of its own.
+constexpr bool distinct_slots(Dialect dialect, Factors factors) {
+    KeywordList list = keyword_list(dialect);
+    bool taken[slot_count] = {};
+    for (std::size_t i = 0; i < list.count; ++i) {
+        std::string_view word = list.words[i];
+        std::size_t slot = slot_of(static_cast<unsigned char>(word.front()),
+                                   static_cast<unsigned char>(word.back()), word.size(), factors);
+        if (taken[slot])
+            return false;
+        taken[slot] = true;
+    }
+    return true;
+}
+
+// The first factor pair that serves all three dialects, so that the factors
+// are constants of the lookup; {0, 0} when there is none.
+constexpr Factors find_factors() {
+    for (unsigned first = 1; first < slot_count; ++first)
+        for (unsigned last = 1; last < slot_count; ++last) {
+            Factors factors{first, last};
+            if (distinct_slots(Dialect::Vax, factors) && distinct_slots(Dialect::Turbo, factors) &&
+                distinct_slots(Dialect::Std, factors))
+                return factors;
+        }
+    return {};
+}
+
+inline constexpr Factors factors = find_factors();
+static_assert(factors.first != 0);
+
+// Eight bytes as one load from memory gives them.
+struct Packed {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+};
+
+constexpr Packed pack(const unsigned char (&bytes)[word_bytes]) {
+    Packed packed;
+    for (std::size_t k = 0; k < 8; ++k) {
+        int shift = std::endian::native == std::endian::little ? 8 * static_cast<int>(k)
+                                                               : 56 - 8 * static_cast<int>(k);
+        packed.low |= static_cast<std::uint64_t>(bytes[k]) << shift;
+        packed.high |= static_cast<std::uint64_t>(bytes[k + 8]) << shift;
+    }
+    return packed;
+}
+
+// Per length, the folding masks that keep a name's own bytes and clear the
+// bytes behind it.
+constexpr std::array<Packed, word_bytes + 1> length_masks() {
+    std::array<Packed, word_bytes + 1> masks{};
+    for (std::size_t length = 0; length <= word_bytes; ++length) {
+        unsigned char bytes[word_bytes] = {};
+        for (std::size_t k = 0; k < length; ++k)
+            bytes[k] = 0xDF;
+        masks[length] = pack(bytes);
+    }
+    return masks;
+}
+
+inline constexpr std::array<Packed, word_bytes + 1> masks = length_masks();
 
 struct Table {
     // Keyword index + 1 per slot; 0 is an empty slot.
     std::array<std::uint8_t, slot_count> slots{};
-    KeywordList list{};
+    // Per slot the keyword's length, so that most identifiers that land on a
+    // keyword's slot are turned away without reading their text.
+    std::array<std::uint8_t, slot_count> lengths{};
+    std::array<Packed, 64> words{}; // by keyword index, zeros behind the word
 };
 
 constexpr Table build(Dialect dialect) {
     Table table;
-    table.list = keyword_list(dialect);
-    for (std::size_t i = 0; i < table.list.count; ++i) {
-        std::string_view word = table.list.words[i];
-        unsigned char bytes[longest_keyword] = {};
+    KeywordList list = keyword_list(dialect);
+    for (std::size_t i = 0; i < list.count; ++i) {
+        std::string_view word = list.words[i];
+        std::size_t slot = slot_of(static_cast<unsigned char>(word.front()),
+                                   static_cast<unsigned char>(word.back()), word.size(), factors);
+        table.slots[slot] = static_cast<std::uint8_t>(i + 1);
+        table.lengths[slot] = static_cast<std::uint8_t>(word.size());
+        unsigned char bytes[word_bytes] = {};
         for (std::size_t k = 0; k < word.size(); ++k)
             bytes[k] = static_cast<unsigned char>(word[k]);
-        std::size_t slot = hash(bytes, word.size()) & (slot_count - 1);
-        while (table.slots[slot] != 0)
-            slot = (slot + 1) & (slot_count - 1);
-        table.slots[slot] = static_cast<std::uint8_t>(i + 1);
+        table.words[i] = pack(bytes);
     }
     return table;
 }
@@ -60,8 +134,10 @@ inline constexpr Table tables[3] = {build(Dialect::Vax), build(Dialect::Turbo),
 
 constexpr bool fits(Dialect dialect) {
     KeywordList list = keyword_list(dialect);
+    if (list.count > Table{}.words.size())
+        return false;
     for (std::size_t i = 0; i < list.count; ++i)
-        if (list.words[i].size() > longest_keyword)
+        if (list.words[i].size() > longest_keyword || list.words[i].empty())
             return false;
     return true;
 }
@@ -70,25 +146,24 @@ static_assert(fits(Dialect::Vax) && fits(Dialect::Turbo) && fits(Dialect::Std));
 } // namespace keyword_detail
 
 // The keyword code of an identifier in any case, or -1 when it is no keyword.
-constexpr int lookup_keyword(Dialect dialect, const unsigned char* text, std::size_t length) {
+// Sixteen bytes from `text` on must be readable, whatever the length.
+inline int lookup_keyword(Dialect dialect, const unsigned char* text, std::size_t length) {
     using namespace keyword_detail;
     if (length > longest_keyword || length == 0)
         return -1;
     const Table& table = tables[static_cast<int>(dialect)];
-    std::size_t slot = hash(text, length) & (slot_count - 1);
-    while (table.slots[slot] != 0) {
-        std::size_t index = table.slots[slot] - 1u;
-        std::string_view word = table.list.words[index];
-        if (word.size() == length) {
-            std::size_t k = 0;
-            while (k < length && fold(text[k]) == static_cast<unsigned char>(word[k]))
-                ++k;
-            if (k == length)
-                return tok::FIRST_KEYWORD + static_cast<int>(index);
-        }
-        slot = (slot + 1) & (slot_count - 1);
-    }
-    return -1;
+    std::size_t slot = slot_of(text[0], text[length - 1], length, factors);
+    if (table.lengths[slot] != length)
+        return -1;
+    std::size_t index = table.slots[slot] - 1u;
+    Packed name;
+    std::memcpy(&name.low, text, 8);
+    std::memcpy(&name.high, text + 8, 8);
+    const Packed& mask = masks[length];
+    const Packed& word = table.words[index];
+    if ((name.low & mask.low) != word.low || (name.high & mask.high) != word.high)
+        return -1;
+    return tok::FIRST_KEYWORD + static_cast<int>(index);
 }
 
 } // namespace zefa

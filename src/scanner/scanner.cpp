@@ -17,14 +17,15 @@
 #include "scanner/scanner.h"
 
 #include "driver/run.h"
-#include "output/writer.h"
 #include "scanner/keyword_lookup.h"
 #include "scanner/tokens.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -34,6 +35,13 @@ namespace zefa {
 namespace {
 
 constexpr std::size_t block_size = 8192;
+// Bytes kept allocated behind the held characters: the 0 that ends them,
+// and room for reading up to sixteen bytes at once from any held position
+// (blank runs, keyword comparison, identifier case).
+constexpr std::size_t tail_room = 16;
+// Room a read needs behind the held characters: the block, the slot of a
+// held CR and the tail.
+constexpr std::size_t read_room = block_size + 1 + tail_room;
 constexpr std::size_t initial_capacity = 16384;
 constexpr unsigned char ctrl_z = 26;
 constexpr std::size_t not_found = static_cast<std::size_t>(-1);
@@ -57,7 +65,47 @@ constexpr ByteSet digits = byte_set("", false, true);
 constexpr ByteSet hex_digits = byte_set("ABCDEFabcdef", false, true);
 constexpr ByteSet name_chars = byte_set("_", true, true);
 constexpr ByteSet name_chars_with_dollar = byte_set("_$", true, true);
-constexpr ByteSet white_space = byte_set(" \t\f\n", false, false);
+
+constexpr std::array<unsigned char, 256> case_table(bool upper) {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        int mapped = c;
+        if (upper && c >= 'a' && c <= 'z')
+            mapped = c - 32;
+        if (!upper && c >= 'A' && c <= 'Z')
+            mapped = c + 32;
+        table[c] = static_cast<unsigned char>(mapped);
+    }
+    return table;
+}
+
+constexpr std::array<unsigned char, 256> upper_case = case_table(true);
+constexpr std::array<unsigned char, 256> lower_case = case_table(false);
+
+// lower_case on eight bytes at once: the bytes 'A' to 'Z' get their 0x20 bit.
+constexpr std::uint64_t lower_case_word(std::uint64_t word) {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t high_bits = 0x8080808080808080u;
+    // The high bit of each byte whose low seven bits lie above 'Z', and of
+    // each whose low seven bits are 'A' or above; bytes from 0x80 on stay.
+    std::uint64_t low7 = word & ~high_bits;
+    std::uint64_t above = low7 + ones * (0x7F - 'Z');
+    std::uint64_t at_least = low7 + ones * (0x80 - 'A');
+    std::uint64_t upper = (at_least & ~above) & ~word & high_bits;
+    return word | (upper >> 2);
+}
+
+// Every pair of neighbouring bytes, as no byte's result may depend on another.
+constexpr bool lower_case_word_matches_table() {
+    for (std::uint64_t c = 0; c < 256; ++c)
+        for (std::uint64_t next = 0; next < 256; ++next)
+            if (lower_case_word(c | next << 8 | c << 56) !=
+                (lower_case[c] | std::uint64_t{lower_case[next]} << 8 |
+                 std::uint64_t{lower_case[c]} << 56))
+                return false;
+    return true;
+}
+static_assert(lower_case_word_matches_table());
 
 constexpr bool is_digit(int c) {
     return c >= '0' && c <= '9';
@@ -185,6 +233,15 @@ void take_block(ScannerState& s, std::size_t raw_length) {
     s.count = out;
 }
 
+// Moves the current line's held characters before `end` into line_saved.
+void save_line_part(ScannerState& s, std::size_t end) {
+    if (s.line_from < end) {
+        s.line_saved.append(reinterpret_cast<const char*>(s.buffer.data()) + s.line_from,
+                            end - s.line_from);
+        s.line_from = end;
+    }
+}
+
 // Reads more source behind the held characters, first dropping those before
 // keep_from (positions move down with them).  False when nothing more comes.
 bool fill(Run& r, std::size_t keep_from) {
@@ -192,14 +249,17 @@ bool fill(Run& r, std::size_t keep_from) {
     if (s.input_exhausted)
         return false;
     if (keep_from > 0) {
+        save_line_part(s, keep_from);
         std::memmove(s.buffer.data(), s.buffer.data() + keep_from, s.count - keep_from);
         s.count -= keep_from;
         s.token_start -= keep_from;
         s.position -= keep_from;
+        if (s.line_from != no_line_part)
+            s.line_from -= keep_from;
+        s.buffer[s.count] = 0;
     }
-    // Room for a block behind the held characters and the slot of a held CR.
-    if (s.buffer.size() < s.count + block_size + 1)
-        grow_buffer(r, s.count + block_size + 1);
+    if (s.buffer.size() < s.count + read_room)
+        grow_buffer(r, s.count + read_room);
     for (;;) {
         std::size_t before = s.count;
         unsigned char* raw = s.buffer.data() + s.count + 1;
@@ -217,6 +277,7 @@ bool fill(Run& r, std::size_t keep_from) {
         } else {
             take_block(s, n);
         }
+        s.buffer[s.count] = 0;
         if (s.count > before)
             return true;
         if (s.input_exhausted)
@@ -236,6 +297,8 @@ void start(Run& r) {
     s.destructor_code = keyword_code(d, "DESTRUCTOR");
     s.pseudoforeign_code = keyword_code(d, "PSEUDOFOREIGN");
     s.dollar_in_names = d == Dialect::Vax;
+    s.name_char_set = (s.dollar_in_names ? name_chars_with_dollar : name_chars).data();
+    s.filter_classes = filter_class_table(d);
 }
 
 // ---------------------------------------------------------------- matching
@@ -349,40 +412,52 @@ std::string_view current_text(const Run& r) {
     return {reinterpret_cast<const char*>(s.buffer.data() + s.token_start), s.token_length};
 }
 
-void set_integer_value(Run& r) {
+inline void set_integer_value(Run& r) {
     std::string_view text = current_text(r);
-    std::size_t first = text.find_first_not_of('0');
+    // All zeros leave the last one.
+    std::size_t first = 0;
+    while (first + 1 < text.size() && text[first] == '0')
+        ++first;
     std::string& value = r.lookahead_value.text;
     value.clear();
-    value.append(first == std::string_view::npos ? std::string_view("0") : text.substr(first));
+    value.append(text.data() + first, text.size() - first);
 }
 
 // D and d stand for the exponent letter; of several exponent signs, an odd
 // number of '-' makes the exponent negative.
 void set_real_value(Run& r) {
     std::string_view text = current_text(r);
-    std::string number;
-    number.reserve(text.size() + 1);
+    // Most numbers fit the array; the string takes the rest.
+    char short_number[64];
+    std::string long_number;
+    char* number = short_number;
+    if (text.size() + 1 > sizeof short_number) {
+        long_number.resize(text.size() + 1);
+        number = long_number.data();
+    }
+    std::size_t length = 0;
     std::size_t i = 0;
     while (i < text.size() && !is_exponent_letter(text[i]))
-        number.push_back(text[i++]);
+        number[length++] = text[i++];
     if (i < text.size()) {
-        number.push_back('e');
+        number[length++] = 'e';
         ++i;
         bool negative = false;
         for (; text[i] == '+' || text[i] == '-'; ++i)
             negative ^= text[i] == '-';
         if (negative)
-            number.push_back('-');
-        number.append(text.substr(i));
+            number[length++] = '-';
+        std::memcpy(number + length, text.data() + i, text.size() - i);
+        length += text.size() - i;
     }
     // from_chars rounds as strtod does; strtod still decides what lies
     // beyond the range of a double (infinity, zero).
     double value = 0.0;
-    std::from_chars_result read =
-        std::from_chars(number.data(), number.data() + number.size(), value);
-    if (read.ec != std::errc() || read.ptr != number.data() + number.size())
-        value = std::strtod(number.c_str(), nullptr);
+    std::from_chars_result read = std::from_chars(number, number + length, value);
+    if (read.ec != std::errc() || read.ptr != number + length) {
+        std::string terminated(number, length);
+        value = std::strtod(terminated.c_str(), nullptr);
+    }
     r.lookahead_value.real = value;
 }
 
@@ -394,37 +469,63 @@ void lexical_error(Run& r, long line) {
 
 // ---------------------------------------------------------------- rules
 
-int name_rule(Run& r) {
+inline int name_rule(Run& r) {
     ScannerState& s = r.scanner;
     const unsigned char* text = s.buffer.data() + s.token_start;
-    int keyword = lookup_keyword(r.dialect.dialect, text, s.token_length);
+    const std::size_t length = s.token_length;
+    int keyword = lookup_keyword(r.dialect.dialect, text, length);
     if (keyword >= 0)
         return keyword;
     // Upper case and then the identifier case, in one pass.
     std::string& value = r.lookahead_value.text;
     value.clear();
-    value.append(reinterpret_cast<const char*>(text), s.token_length);
-    std::string_view source = value;
+    if (length <= 8 && r.options.identifier_case == 1) {
+        // The common case eight bytes at once; the tail room makes them readable.
+        std::uint64_t word;
+        std::memcpy(&word, text, sizeof word);
+        word = lower_case_word(word);
+        char lowered[sizeof word];
+        std::memcpy(lowered, &word, sizeof word);
+        value.append(lowered, length);
+        return tok::IDENTIFIER;
+    }
+    value.append(reinterpret_cast<const char*>(text), length);
+    unsigned char* out = reinterpret_cast<unsigned char*>(value.data());
     switch (r.options.identifier_case) {
     case 1:
-        to_lower_copy(source, value.data());
+        for (std::size_t k = 0; k < length; ++k)
+            out[k] = lower_case[out[k]];
         break;
     case 2:
-        to_lower_copy(source, value.data());
-        value[0] = ascii_upper(value[0]);
+        for (std::size_t k = 0; k < length; ++k)
+            out[k] = lower_case[out[k]];
+        out[0] = upper_case[out[0]];
         break;
     default:
-        to_upper_copy(source, value.data());
+        for (std::size_t k = 0; k < length; ++k)
+            out[k] = upper_case[out[k]];
         break;
     }
     return tok::IDENTIFIER;
+}
+
+// The comment's contribution to the current line: its inner text, whose
+// last line, when it spans lines, begins the line.
+void add_comment_to_line(ScannerState& s, const std::string& text, bool spans_lines) {
+    if (spans_lines)
+        s.line_saved.assign(text, text.rfind('\n') + 1);
+    else
+        s.line_saved += text;
+    s.line_from = s.position;
 }
 
 // The comment text is the inner text as written; newlines in it are source
 // lines.  Input that ends inside reports the line the comment began on.
 int comment_rule(Run& r, bool paren_star) {
     ScannerState& s = r.scanner;
-    s.piece_kind = PieceKind::Comment;
+    // The refills ahead drop the line before the comment.
+    save_line_part(s, s.token_start);
+    s.line_from = no_line_part;
     s.position = s.token_start + s.token_length;
     s.token_length = 0;
     long first_line = r.line_number;
@@ -451,8 +552,10 @@ int comment_rule(Run& r, bool paren_star) {
         if (paren_star) {
             if (c == '*') {
                 int after = read_char(r);
-                if (after == ')')
+                if (after == ')') {
+                    add_comment_to_line(s, text, r.line_number != first_line);
                     return tok::COMMENT;
+                }
                 text.push_back('*');
                 if (after < 0)
                     break;
@@ -461,87 +564,61 @@ int comment_rule(Run& r, bool paren_star) {
                 continue;
             }
         } else if (c == '}') {
+            add_comment_to_line(s, text, r.line_number != first_line);
             return tok::COMMENT;
         }
         if (c == '\n')
             ++r.line_number;
         text.push_back(static_cast<char>(c));
     }
+    add_comment_to_line(s, text, r.line_number != first_line);
     lexical_error(r, first_line);
     return tok::END_OF_INPUT;
 }
 
-} // namespace
-
-std::string_view token_text(const Run& r) {
-    return current_text(r);
-}
-
-int read_char(Run& r) {
-    ScannerState& s = r.scanner;
-    if (!s.started)
-        start(r);
-    if (s.position >= s.count) {
-        // One character stays behind the position for unread_char.
-        std::size_t keep = s.position > 0 ? s.position - 1 : 0;
-        s.token_start = keep;
-        if (!fill(r, keep))
-            return -1;
-    }
-    return s.buffer[s.position++];
-}
-
-void unread_char(Run& r, int c) {
-    ScannerState& s = r.scanner;
-    if (!s.started)
-        start(r);
-    if (s.position == 0) {
-        if (s.buffer.size() < s.count + 1)
-            grow_buffer(r, s.count + 1);
-        std::memmove(s.buffer.data() + 1, s.buffer.data(), s.count);
-        ++s.count;
-        ++s.token_start;
-        ++s.position;
-    }
-    s.buffer[--s.position] = static_cast<unsigned char>(c);
-}
-
-void skip_white_space(Run& r) {
-    ScannerState& s = r.scanner;
-    if (!s.started)
-        start(r);
-    s.piece_kind = PieceKind::Text;
-    s.token_length = 0;
+// The first position from p on that holds no blank ' '; reads eight bytes at
+// a time, which the tail room behind the held characters allows.
+inline std::size_t past_blanks(const unsigned char* text, std::size_t p) {
+    constexpr std::uint64_t blanks8 = 0x2020202020202020u;
     for (;;) {
-        const unsigned char* text = s.buffer.data();
-        std::size_t p = s.position;
-        std::size_t line_start = p;
-        for (; p < s.count && white_space[text[p]]; ++p) {
-            if (text[p] == '\n') {
-                ++r.line_number;
-                r.current_line.clear();
-                line_start = p + 1;
-            }
+        std::uint64_t word;
+        std::memcpy(&word, text + p, sizeof word);
+        std::uint64_t differing = word ^ blanks8;
+        if (differing != 0) {
+            if constexpr (std::endian::native == std::endian::little)
+                return p + static_cast<std::size_t>(std::countr_zero(differing)) / 8;
+            else
+                return p + static_cast<std::size_t>(std::countl_zero(differing)) / 8;
         }
-        if (p > line_start)
-            r.current_line.append(reinterpret_cast<const char*>(text) + line_start, p - line_start);
-        s.position = p;
-        s.token_start = p;
-        if (p < s.count || !fill(r, p))
-            return;
+        p += sizeof word;
     }
 }
 
-int scan_token(Run& r) {
-    ScannerState& s = r.scanner;
-    if (!s.started)
-        start(r);
-    s.piece_kind = PieceKind::Text;
-    s.token_start = s.position;
-    s.token_length = 0;
-    if (s.token_start >= s.count && !fill(r, s.token_start))
-        return tok::END_OF_INPUT;
+// A piece of `length` characters at the token start, with no value.
+inline int simple_piece(ScannerState& s, std::size_t length, int code) {
+    s.token_length = length;
+    s.position = s.token_start + length;
+    return code;
+}
 
+// An identifier or keyword at the token start, whose text is held from `text` on.
+[[gnu::noinline]] int name_piece(Run& r, const unsigned char* text) {
+    ScannerState& s = r.scanner;
+    const bool* chars = s.name_char_set;
+    std::size_t n = 1;
+    while (chars[text[n]])
+        ++n;
+    // Stopped by the 0 behind the held characters: the name may go on.
+    if (s.token_start + n >= s.count)
+        n = span(r, n, s.dollar_in_names ? name_chars_with_dollar : name_chars);
+    s.token_length = n;
+    s.position = s.token_start + n;
+    return name_rule(r);
+}
+
+// Any piece at the token start, which holds a character.
+[[gnu::noinline]] int general_piece(Run& r) {
+    ScannerState& s = r.scanner;
     const int c = s.buffer[s.token_start];
     Match m{1, c};
     switch (starts[c]) {
@@ -568,10 +645,7 @@ int scan_token(Run& r) {
             break;
         [[fallthrough]];
     case start_name:
-        m.length = span(r, 1, s.dollar_in_names ? name_chars_with_dollar : name_chars);
-        s.token_length = m.length;
-        s.position = s.token_start + m.length;
-        return name_rule(r);
+        return name_piece(r, s.buffer.data() + s.token_start);
     case start_paren:
         if (char_at(r, 1) == '*') {
             s.token_length = 2;
@@ -606,6 +680,8 @@ int scan_token(Run& r) {
         break;
     case start_newline:
         ++r.line_number;
+        s.line_saved.clear();
+        s.line_from = s.token_start + 1;
         m.code = tok::NO_TOKEN;
         break;
     case start_blank:
@@ -634,6 +710,180 @@ int scan_token(Run& r) {
         break;
     }
     return m.code;
+}
+
+// A number at the token start.
+[[gnu::noinline]] int number_piece(Run& r) {
+    ScannerState& s = r.scanner;
+    const unsigned char* text = s.buffer.data() + s.token_start;
+    std::size_t d = 1;
+    while (digits[text[d]])
+        ++d;
+    // Digits followed, within the held characters, by what no other number
+    // rule goes on with make an INTEGER.
+    if (s.token_start + d >= s.count || hex_digits[text[d]] || text[d] == '.')
+        return general_piece(r);
+    simple_piece(s, d, tok::INTEGER);
+    set_integer_value(r);
+    return tok::INTEGER;
+}
+
+// Passes over white space to the next piece and matches it.  The common
+// pieces are matched here; a second character that the held characters do
+// not show yet leaves the piece to general_piece.
+inline int next_piece(Run& r) {
+    ScannerState& s = r.scanner;
+    const unsigned char* buffer = s.buffer.data();
+    std::size_t p = s.position;
+    for (;;) {
+        Start kind = starts[buffer[p]];
+        if (kind == start_blank) {
+            // Mostly a single blank between tokens.
+            ++p;
+            if (buffer[p] == ' ')
+                p = past_blanks(buffer, p);
+            continue;
+        }
+        if (kind == start_newline) {
+            ++r.line_number;
+            s.line_saved.clear();
+            s.line_from = p + 1;
+            ++p;
+            continue;
+        }
+        s.position = p;
+        s.token_start = p;
+        const unsigned char* text = buffer + p;
+        // text[1] is a character or the 0 behind the held characters.
+        switch (kind) {
+        case start_name:
+            return name_piece(r, text);
+        case start_digit:
+            return number_piece(r);
+        case start_single:
+            return simple_piece(s, 1, text[0]);
+        case start_colon:
+            if (text[1] == '=')
+                return simple_piece(s, 2, tok::ASSIGN);
+            if (p + 1 < s.count)
+                return simple_piece(s, 1, ':');
+            break;
+        case start_less:
+            if (text[1] == '>')
+                return simple_piece(s, 2, tok::NE);
+            if (text[1] == '=')
+                return simple_piece(s, 2, tok::LE);
+            if (p + 1 < s.count)
+                return simple_piece(s, 1, '<');
+            break;
+        case start_greater:
+            if (text[1] == '=')
+                return simple_piece(s, 2, tok::GE);
+            if (p + 1 < s.count)
+                return simple_piece(s, 1, '>');
+            break;
+        case start_paren:
+            if (text[1] != '*' && p + 1 < s.count)
+                return simple_piece(s, 1, '(');
+            break;
+        case start_point:
+            if (text[1] != '.' && !is_digit(text[1]) && p + 1 < s.count)
+                return simple_piece(s, 1, '.');
+            break;
+        case start_error:
+            if (p < s.count)
+                break;
+            // The 0 behind the held characters.
+            if (!fill(r, p)) {
+                s.token_length = 0;
+                return tok::END_OF_INPUT;
+            }
+            buffer = s.buffer.data();
+            p = s.position;
+            continue;
+        default:
+            break;
+        }
+        return general_piece(r);
+    }
+}
+
+} // namespace
+
+std::string_view token_text(const Run& r) {
+    return current_text(r);
+}
+
+std::string_view current_line(Run& r) {
+    ScannerState& s = r.scanner;
+    if (s.line_from != no_line_part)
+        save_line_part(s, s.position);
+    return s.line_saved;
+}
+
+int read_char(Run& r) {
+    ScannerState& s = r.scanner;
+    if (!s.started)
+        start(r);
+    if (s.position >= s.count) {
+        // One character stays behind the position for unread_char.
+        std::size_t keep = s.position > 0 ? s.position - 1 : 0;
+        s.token_start = keep;
+        if (!fill(r, keep))
+            return -1;
+    }
+    return s.buffer[s.position++];
+}
+
+void unread_char(Run& r, int c) {
+    ScannerState& s = r.scanner;
+    if (!s.started)
+        start(r);
+    if (s.position == 0) {
+        if (s.buffer.size() < s.count + 1 + tail_room)
+            grow_buffer(r, s.count + 1 + tail_room);
+        std::memmove(s.buffer.data() + 1, s.buffer.data(), s.count);
+        ++s.count;
+        ++s.token_start;
+        ++s.position;
+        s.buffer[s.count] = 0;
+    }
+    s.buffer[--s.position] = static_cast<unsigned char>(c);
+}
+
+int next_token(Run& r) {
+    ScannerState& s = r.scanner;
+    if (r.pending_token != -1 || r.program_complete == 1)
+        return filter_without_scanning(r);
+    if (!s.started)
+        start(r);
+    int t = next_piece(r);
+    s.last_from_put_aside = false;
+    s.last_was_made_up = false;
+    const FilterClass filter_class = s.filter_classes[t];
+    if (filter_class == FilterClass::plain ||
+        (filter_class == FilterClass::parenthesis && !s.heading_open)) {
+        r.last_not_semicolon = 1;
+        s.last_code_not_semicolon = 1;
+        return t;
+    }
+    if (filter_class == FilterClass::semicolon && !s.heading_open) {
+        r.last_not_semicolon = 0;
+        s.last_code_not_semicolon = 0;
+        return t;
+    }
+    return filter_special(r, t);
+}
+
+int scan_token(Run& r) {
+    ScannerState& s = r.scanner;
+    if (!s.started)
+        start(r);
+    s.token_start = s.position;
+    s.token_length = 0;
+    if (s.token_start >= s.count && !fill(r, s.token_start))
+        return tok::END_OF_INPUT;
+    return general_piece(r);
 }
 
 } // namespace zefa

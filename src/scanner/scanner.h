@@ -1,7 +1,9 @@
 // The scanner (source bytes to tokens) and the token filter between it and
 // the parser (blanks hidden, semicolons put before END and UNTIL, the turbo
-// interface marker, the current-line record).
+// interface marker), and the current-line record.
 #pragma once
+
+#include "scanner/keyword_lists.h"
 
 #include <cstddef>
 #include <string>
@@ -26,12 +28,19 @@ struct TokenValue {
     double real = 0.0;
 };
 
-// What the most recent piece contributes to the current-line record.
-enum class PieceKind : unsigned char { Text, Comment };
+// What a token code asks of the filter beyond being handed out: a plain
+// token only counts as one that is not ";", and so do parentheses outside a
+// routine heading; a ";" outside a heading only counts as one.
+enum class FilterClass : unsigned char { plain, semicolon, parenthesis, special };
+
+// ScannerState::line_from while a comment is read.
+inline constexpr std::size_t no_line_part = static_cast<std::size_t>(-1);
 
 struct ScannerState {
-    // Input buffer: the source characters held are buffer[0, count); the
-    // token being matched starts at token_start, matching goes on at position.
+    // Input buffer: the source characters held are buffer[0, count), and
+    // buffer[count] is a 0 that ends the loops over character classes (with
+    // sixteen bytes allocated from count on); the token being matched starts
+    // at token_start, matching goes on at position.
     std::vector<unsigned char> buffer;
     std::size_t count = 0;
     std::size_t token_start = 0;
@@ -40,7 +49,13 @@ struct ScannerState {
     bool started = false;
     bool input_exhausted = false;      // nothing more comes from the source
     bool held_carriage_return = false; // a CR ended the last block
-    PieceKind piece_kind = PieceKind::Text;
+
+    // The current line: what the pieces read since the last newline
+    // contribute (a comment its inner text).  It is line_saved followed by
+    // the held characters from line_from up to position; line_from is
+    // no_line_part while a comment is read, whose text is added at its end.
+    std::string line_saved;
+    std::size_t line_from = 0;
 
     // The dialect's codes, set on the first call (-1 where it has none).
     int end_code = 0;
@@ -50,6 +65,8 @@ struct ScannerState {
     int destructor_code = -1;
     int pseudoforeign_code = -1;
     bool dollar_in_names = false;
+    const bool* name_char_set = nullptr;         // per byte, whether it goes on a name
+    const FilterClass* filter_classes = nullptr; // per token code, for the filter
 
     // Token filter.  Run::pending_token is the code of the first put-aside
     // token, pending_text its text; a second one may wait behind it.
@@ -70,10 +87,10 @@ struct ScannerState {
 int scan_token(Run& r);
 std::string_view token_text(const Run& r);
 
-// Passes over blanks, tabs, form feeds and newlines as that many scan_token
-// calls and the filter's handling of their pieces would (line count and
-// current line), in one go.
-void skip_white_space(Run& r);
+// The current line: the source line read last, up to and including the last
+// piece (a comment stands for its inner text, and its last line is the line
+// then read).  Valid until the next scan.
+std::string_view current_line(Run& r);
 
 // Character input for the comment rules: the next source character (0..255)
 // or -1 at the end of input; unread_char puts one character back.
@@ -82,6 +99,16 @@ void unread_char(Run& r, int c);
 
 // The parser's token source: the next token, its value in r.lookahead_value.
 int next_token(Run& r);
+
+// The filter's parts that next_token's common path, which lies with the
+// scanner so that the scanning inlines into it, leaves to token_filter.cpp:
+// the class of each token code of a dialect,
+const FilterClass* filter_class_table(Dialect dialect);
+// the work for a scanned token that the common path does not do,
+int filter_special(Run& r, int t);
+// and a put-aside token or the end after the whole program (when
+// r.pending_token != -1 or r.program_complete == 1).
+int filter_without_scanning(Run& r);
 
 // The source text of the token next_token returned last ("" for a token the
 // filter made up), and whether the filter made it up.

@@ -1,12 +1,13 @@
-// The token filter: hides blanks and newlines from the parser, records the
-// current source line, puts a ";" before an END or UNTIL that lacks one, and
-// in turbo units marks the end of each interface routine heading with
-// PSEUDOFOREIGN.
+// The token filter: hides blanks and newlines from the parser, puts a ";"
+// before an END or UNTIL that lacks one, and in turbo units marks the end of
+// each interface routine heading with PSEUDOFOREIGN.  next_token itself, whose
+// common path is a plain token straight from the scanner, lies in scanner.cpp.
 #include "driver/run.h"
 #include "scanner/keyword_lists.h"
 #include "scanner/scanner.h"
 #include "scanner/tokens.h"
 
+#include <array>
 #include <utility>
 
 namespace zefa {
@@ -27,25 +28,6 @@ static_assert(shared_by_all("BEGIN") && shared_by_all("CASE") && shared_by_all("
               shared_by_all("PROCEDURE") && shared_by_all("FUNCTION"));
 
 constexpr int semicolon = ';';
-
-void record_piece(Run& r) {
-    const ScannerState& s = r.scanner;
-    if (s.piece_kind == PieceKind::Comment) {
-        // A comment stands for its inner text; its last line is the line now read.
-        const std::string& text = r.lookahead_value.text;
-        std::size_t newline = text.rfind('\n');
-        if (newline == std::string::npos)
-            r.current_line += text;
-        else
-            r.current_line.assign(text, newline + 1);
-        return;
-    }
-    std::string_view piece = token_text(r);
-    if (piece.size() == 1 && piece[0] == '\n')
-        r.current_line.clear();
-    else
-        r.current_line += piece;
-}
 
 // Puts a token aside behind any already waiting.
 void put_aside_last(Run& r, int code, std::string_view text) {
@@ -115,28 +97,40 @@ bool starts_routine_heading(const ScannerState& s, int t) {
            t == s.destructor_code;
 }
 
+constexpr int code_count = 512;
+static_assert(tok::FIRST_KEYWORD + 64 <= code_count);
+
+constexpr std::array<FilterClass, code_count> class_table(Dialect d) {
+    std::array<FilterClass, code_count> table{};
+    const int special_codes[] = {
+        keyword_code(d, "END"),
+        keyword_code(d, "UNTIL"),
+        begin_code,
+        case_code,
+        record_code,
+        keyword_code(d, "OBJECT"),
+        procedure_code,
+        function_code,
+        keyword_code(d, "CONSTRUCTOR"),
+        keyword_code(d, "DESTRUCTOR"),
+        tok::COMMENT,
+    };
+    for (int code : special_codes)
+        if (code >= 0)
+            table[code] = FilterClass::special;
+    table['('] = FilterClass::parenthesis;
+    table[')'] = FilterClass::parenthesis;
+    table[semicolon] = FilterClass::semicolon;
+    return table;
+}
+
+constexpr std::array<FilterClass, code_count> class_tables[3] = {
+    class_table(Dialect::Vax), class_table(Dialect::Turbo), class_table(Dialect::Std)};
+
 } // namespace
 
-int next_token(Run& r) {
+int filter_special(Run& r, int t) {
     ScannerState& s = r.scanner;
-    if (r.pending_token != -1)
-        return hand_out_put_aside(r);
-    if (r.program_complete == 1) {
-        s.handed_text.clear();
-        s.last_from_put_aside = true;
-        s.last_was_made_up = false;
-        return tok::END_OF_INPUT;
-    }
-
-    int t;
-    do {
-        skip_white_space(r);
-        t = scan_token(r);
-        record_piece(r);
-    } while (t < 0);
-    s.last_from_put_aside = false;
-    s.last_was_made_up = false;
-
     if (t == s.end_code || t == s.until_code) {
         // An UNTIL ends its statements as the END of a BEGIN block does;
         // elsewhere comments before END are passed over.
@@ -179,6 +173,20 @@ int next_token(Run& r) {
             s.last_code_not_semicolon = 1;
     }
     return t;
+}
+
+int filter_without_scanning(Run& r) {
+    ScannerState& s = r.scanner;
+    if (r.pending_token != -1)
+        return hand_out_put_aside(r);
+    s.handed_text.clear();
+    s.last_from_put_aside = true;
+    s.last_was_made_up = false;
+    return tok::END_OF_INPUT;
+}
+
+const FilterClass* filter_class_table(Dialect dialect) {
+    return class_tables[static_cast<int>(dialect)].data();
 }
 
 std::string_view last_token_text(const Run& r) {

@@ -79,7 +79,10 @@ TokenListing list_tokens(Dialect dialect, std::string_view source, ListingMode m
     } catch (const RunExit&) {
         // A fatal scanner error: its message is in the console text.
     }
-    listing.current_line = r.current_line;
+    // The current line is the parser's view of the source; a listing of the
+    // scanner's pieces leaves it empty.
+    if (mode == ListingMode::Parser)
+        listing.current_line = current_line(r);
     r.console.close();
     return listing;
 }

@@ -2,6 +2,7 @@
 // UNTIL, PSEUDOFOREIGN after interface headings), the stop after the
 // program's end and the current-line record.
 #include "driver/run.h"
+#include "parser/messages.h"
 #include "scanner/scanner.h"
 #include "scanner/token_listing.h"
 #include "scanner/tokens.h"
@@ -202,24 +203,71 @@ TEST(TokenFilter, CurrentLine) {
     for (const Case& c : cases) {
         Filter f(c.source, Dialect::Std);
         f.stream();
-        EXPECT_EQ(f.r.current_line, c.tokens) << c.source;
+        EXPECT_EQ(current_line(f.r), c.tokens) << c.source;
     }
     Filter f("\nx := " + long_string + ";", Dialect::Std);
     f.stream();
-    EXPECT_EQ(f.r.current_line, "x := " + long_string + ";");
+    EXPECT_EQ(current_line(f.r), "x := " + long_string + ";");
 
     // Blank runs that span refills.
     Filter blanks("a" + std::string(9000, ' ') + "\n" + std::string(20000, '\t') + "b",
                   Dialect::Std);
     blanks.stream();
-    EXPECT_EQ(blanks.r.current_line, std::string(20000, '\t') + "b");
+    EXPECT_EQ(current_line(blanks.r), std::string(20000, '\t') + "b");
     EXPECT_EQ(blanks.r.line_number, 2);
 
     // Up to and including the last token handed out.
     Filter partial("a := b + c", Dialect::Vax);
     for (int i = 0; i < 3; ++i)
         next_token(partial.r);
-    EXPECT_EQ(partial.r.current_line, "a := b");
+    EXPECT_EQ(current_line(partial.r), "a := b");
+}
+
+// The current line after each token the filter hands out, where the line's
+// text lies partly in characters the buffer no longer holds: a refill in
+// the middle of the line, comments (which stand for their inner text) on
+// one line or over several, and a newline inside a string, which the line
+// keeps.
+TEST(TokenFilter, CurrentLineAfterEachToken) {
+    struct LineCase {
+        std::string source;
+        std::vector<std::string> lines;
+    };
+    const std::string pad(8190, ' ');
+    const std::string c(8200, 'c');
+    const std::string z(9000, 'z');
+    const LineCase cases[] = {
+        {"a" + pad + "bcd := 1;",
+         {"a", "a" + pad + "bcd", "a" + pad + "bcd :=", "a" + pad + "bcd := 1",
+          "a" + pad + "bcd := 1;"}},
+        {"x (*" + c + "*) y", {"x", "x " + c, "x " + c + " y"}},
+        {"a (* one\n" + z + "\ntwo *) b", {"a", "two ", "two  b"}},
+        {"x\n  y { a\nb } z { c } w", {"x", "  y", "b ", "b  z", "b  z  c ", "b  z  c  w"}},
+        {"a b\nc d", {"a", "a b", "c", "c d"}},
+        {"a 'x\ny' b", {"a", "a 'x\ny'", "a 'x\ny' b"}},
+        {std::string(8191, ' ') + "\r\ny", {"y"}},
+    };
+    for (const LineCase& c : cases) {
+        Filter f(c.source, Dialect::Std);
+        for (const std::string& line : c.lines) {
+            ASSERT_NE(next_token(f.r), tok::END_OF_INPUT) << c.source.substr(0, 40);
+            EXPECT_EQ(current_line(f.r), line) << c.source.substr(0, 40);
+        }
+        EXPECT_EQ(next_token(f.r), tok::END_OF_INPUT);
+        EXPECT_EQ(current_line(f.r), c.lines.back());
+    }
+}
+
+// A syntax error shows the current line and a caret under its last character.
+TEST(TokenFilter, SyntaxErrorShowsTheCurrentLine) {
+    const std::string line = "a" + std::string(8190, ' ') + "bcd";
+    Filter f("x;\n" + line + " := 1", Dialect::Std);
+    for (int i = 0; i < 4; ++i) // x ; a bcd
+        next_token(f.r);
+    syntax_error(f.r, "parse error");
+    f.r.console.flush();
+    EXPECT_EQ(f.console, "ERROR: Parser error\n" + line + "\n" + std::string(line.size() - 1, ' ') +
+                             "^parse error in line 2\n");
 }
 
 // The values the parser takes with each token.

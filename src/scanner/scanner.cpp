@@ -95,13 +95,12 @@ constexpr std::uint64_t lower_case_word(std::uint64_t word) {
     return word | (upper >> 2);
 }
 
-// Every pair of neighbouring bytes, as no byte's result may depend on another.
+// Every byte value in every position.  No sum carries out of its byte (the
+// largest is 0x7F + 0x3F), so a byte's result cannot depend on its neighbours.
 constexpr bool lower_case_word_matches_table() {
     for (std::uint64_t c = 0; c < 256; ++c)
-        for (std::uint64_t next = 0; next < 256; ++next)
-            if (lower_case_word(c | next << 8 | c << 56) !=
-                (lower_case[c] | std::uint64_t{lower_case[next]} << 8 |
-                 std::uint64_t{lower_case[c]} << 56))
+        for (int shift = 0; shift < 64; shift += 8)
+            if (lower_case_word(c << shift) != std::uint64_t{lower_case[c]} << shift)
                 return false;
     return true;
 }

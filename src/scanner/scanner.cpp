@@ -593,6 +593,13 @@ inline std::size_t past_blanks(const unsigned char* text, std::size_t p) {
     }
 }
 
+// A newline was read: the next line begins at held position `start`.
+inline void begin_line(Run& r, std::size_t start) {
+    ++r.line_number;
+    r.scanner.line_saved.clear();
+    r.scanner.line_from = start;
+}
+
 // A piece of `length` characters at the token start, with no value.
 inline int simple_piece(ScannerState& s, std::size_t length, int code) {
     s.token_length = length;
@@ -678,9 +685,7 @@ inline int simple_piece(ScannerState& s, std::size_t length, int code) {
     case start_single:
         break;
     case start_newline:
-        ++r.line_number;
-        s.line_saved.clear();
-        s.line_from = s.token_start + 1;
+        begin_line(r, s.token_start + 1);
         m.code = tok::NO_TOKEN;
         break;
     case start_blank:
@@ -744,10 +749,8 @@ inline int next_piece(Run& r) {
             continue;
         }
         if (kind == start_newline) {
-            ++r.line_number;
-            s.line_saved.clear();
-            s.line_from = p + 1;
             ++p;
+            begin_line(r, p);
             continue;
         }
         s.position = p;

@@ -217,7 +217,7 @@ std::string cpp_source(const Grammar& g, const Automaton& a, const std::string& 
         if (!st.reduce_at_once || st.default_rule <= 0)
             return -1;
         const Rule& rule = g.rules[st.default_rule];
-        if (rule.rhs.size() != 1 || rule.action != nullptr || rule.is_midrule)
+        if (rule.rhs.size() != 1 || rule.action != nullptr)
             return -1;
         return rule.lhs - terminals;
     };
@@ -257,8 +257,7 @@ std::string cpp_source(const Grammar& g, const Automaton& a, const std::string& 
     }
     append_array(out, "std::int16_t", "default_rule", defaults);
     append_array(out, "std::uint8_t", "reduce_at_once", at_once, 32);
-    goto_table = resolved_goto;
-    append_array(out, "std::int16_t", "goto_table", goto_table, 24);
+    append_array(out, "std::int16_t", "goto_table", resolved_goto, 24);
 
     std::vector<int> lhs, length;
     for (const Rule& rule : g.rules) {
@@ -291,7 +290,8 @@ std::string cpp_source(const Grammar& g, const Automaton& a, const std::string& 
     tables(object_name, "nullptr");
     out << "int parse(Run& r, int (*next)(Run& r)) {\n"
         << "    if (next == nullptr)\n"
-        << "        return parse_loop::run_parser<tables>(r, [](Run& run) { return next_token(run); });\n"
+        << "        return parse_loop::run_parser<tables>(r, [](Run& run) { return "
+           "next_token(run); });\n"
         << "    return parse_loop::run_parser<tables>(r, next);\n"
         << "}\n\n} // namespace\n\n";
     out << "extern const GrammarTables " << object_name << ";\n"

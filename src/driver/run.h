@@ -30,8 +30,13 @@ struct InputSource {
     int fd = -1;
     const unsigned char* data = nullptr;
     std::size_t size = 0;
+    // Bytes taken so far; with `positioned`, a file is read from here with
+    // pread, so that several runs can read one descriptor.
     std::size_t position = 0;
+    bool positioned = false;
 };
+
+constexpr std::uint64_t no_pause = static_cast<std::uint64_t>(-1);
 
 // Ends the run at once with an exit status; thrown by end_run() and caught by
 // run_zefa(), which flushes the streams as a process exit would.
@@ -39,26 +44,11 @@ struct RunExit {
     int status;
 };
 
-struct Run {
-    explicit Run(const DialectDef& def) : dialect(def) {}
-    Run(const Run&) = delete;
-    Run& operator=(const Run&) = delete;
-
-    const DialectDef& dialect;
-    FormatOptions options;
-
-    // Relative file names (control file, side files, arguments) resolve here;
-    // empty means the process's current directory.
-    std::string base_dir;
-    std::string path_of(const std::string& name) const;
-
-    // Streams.
-    OutStream console;      // banner, warnings, errors
-    OutStream output;       // the formatted program
-    OutStream listing_file; // ZEFA.LIS
-    OutStream doc_file;     // ZEFA.DOC
-    InputSource input;
-
+// What a run's formatting has reached: everything beyond the options, the
+// streams and the scanner that the rest of the run depends on.  Two runs in
+// equal states at the same point of the source go on alike, which is what
+// lets a later part of a source be formatted ahead (driver/parallel.h).
+struct RunState {
     // Output writer.
     int indent_level = 0;
     int extra_indent = 0;
@@ -82,7 +72,6 @@ struct Run {
     int heading_pending = 0;
     int program_complete = 0;
     long line_number = 1;
-    ScannerState scanner;
 
     // Statements.
     int last_was_compound = 0;
@@ -91,6 +80,34 @@ struct Run {
     int error_count = 0;
     int recovery_countdown = 0;
     TokenValue lookahead_value;
+
+    bool operator==(const RunState&) const = default;
+};
+
+struct Run : RunState {
+    explicit Run(const DialectDef& def) : dialect(def) {}
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+    const DialectDef& dialect;
+    FormatOptions options;
+
+    // Relative file names (control file, side files, arguments) resolve here;
+    // empty means the process's current directory.
+    std::string base_dir;
+    std::string path_of(const std::string& name) const;
+
+    // Streams.
+    OutStream console;      // banner, warnings, errors
+    OutStream output;       // the formatted program
+    OutStream listing_file; // ZEFA.LIS
+    OutStream doc_file;     // ZEFA.DOC
+    InputSource input;
+
+    ScannerState scanner;
+    // The parse loop stops before shifting a scanned token that starts at
+    // or beyond this offset of the source text (see parse_loop.h).
+    std::uint64_t pause_offset = no_pause;
 };
 
 [[noreturn]] void end_run(Run& r, int status);

@@ -16,6 +16,7 @@ struct CommentBuffer {
     std::vector<std::string> comments;
     // The joined text is empty: no comment, or only one empty comment.
     bool empty() const { return comments.empty() || (comments.size() == 1 && comments[0].empty()); }
+    bool operator==(const CommentBuffer&) const = default;
 };
 
 // comment_list -> (empty), optional_comment -> (empty)

@@ -8,6 +8,7 @@ namespace zefa {
 
 struct Run;
 struct SemanticValue;
+struct ParseState;
 
 // Runs the action of `rule`.  `top` is the value of the topmost stack entry;
 // the rule's i-th of n components is top[i - n].  The action sets `result`
@@ -57,9 +58,9 @@ struct GrammarTables {
     const std::uint8_t* rule_flags;
 
     ReduceAction reduce_action;
-    // The parse loop over these tables, reading tokens from `next`, or
-    // from next_token when it is null.
-    int (*parse)(Run& r, int (*next)(Run& r));
+    // The parse loop over these tables (parse_loop::run_parser), reading
+    // tokens from `next`, or from next_token when it is null.
+    int (*parse)(Run& r, ParseState& p, int (*next)(Run& r));
 
     // Terminals, then nonterminals: for messages and tests.
     const char* const* symbol_names;

@@ -2,15 +2,18 @@
 
 #include "driver/run.h"
 #include "parser/grammar_tables.h"
+#include "parser/parse_state.h"
 
 namespace zefa {
 
 int parse_program(Run& r) {
-    return r.dialect.grammar->parse(r, nullptr);
+    ParseState p;
+    return r.dialect.grammar->parse(r, p, nullptr);
 }
 
 int parse_tokens(Run& r, TokenSource next) {
-    return r.dialect.grammar->parse(r, next);
+    ParseState p;
+    return r.dialect.grammar->parse(r, p, next);
 }
 
 } // namespace zefa

@@ -5,6 +5,7 @@
 #include "driver/run.h"
 #include "parser/grammar_tables.h"
 #include "parser/messages.h"
+#include "parser/parse_state.h"
 #include "scanner/scanner.h"
 
 #include <algorithm>
@@ -19,6 +20,8 @@ namespace zefa::parse_loop {
 constexpr std::size_t initial_stack_size = 200;
 constexpr std::size_t max_stack_size = 10000;
 constexpr int no_lookahead = -1;
+// run_parser's result when it stopped at r.pause_offset.
+constexpr int paused = 3;
 
 // A popped value releases a text that lives on the heap; a short text stays
 // in its slot until the slot is written again, which costs nothing.
@@ -27,26 +30,34 @@ inline void drop(SemanticValue& value) {
         std::string().swap(value.text);
 }
 
-// The stacks are arrays of `capacity` entries with `top` the index of the
+// Parses from where `p` stands until the source is accepted (0) or given up
+// (1), the stack overflows (2), or a token scanned at r.pause_offset or
+// beyond is to be shifted (paused: `p` then stands before that shift, and
+// the parse goes on when called again with a later pause_offset).  The
+// stacks are arrays of `capacity` entries with `top` the index of the
 // topmost one, so that pushes and pops are index steps and slots above the
 // top keep their (short) strings for reuse.  A template over the token
 // source, so that the real one, next_token, is called directly.
-template <const GrammarTables& g, typename Source> int run_parser(Run& r, Source next) {
+template <const GrammarTables& g, typename Source>
+int run_parser(Run& r, ParseState& p, Source next) {
     constexpr int terminals = g.terminal_count;
 
-    r.error_count = 0;
-    r.recovery_countdown = 0;
-    int lookahead = no_lookahead; // a terminal index
-
-    std::size_t capacity = initial_stack_size;
-    std::vector<std::int16_t> state_stack(capacity);
-    std::vector<SemanticValue> value_stack(capacity);
+    if (!p.started) {
+        p.started = true;
+        r.error_count = 0;
+        r.recovery_countdown = 0;
+        p.states.assign(initial_stack_size, 0);
+        p.values.assign(initial_stack_size, SemanticValue());
+        p.top = 0;
+        p.lookahead = no_lookahead;
+    }
+    int lookahead = p.lookahead; // a terminal index
+    std::size_t capacity = p.states.size();
     // The stacks' elements, set again whenever they grow.
-    std::int16_t* states = state_stack.data();
-    SemanticValue* values = value_stack.data();
-    std::size_t top = 0;
-    states[0] = 0;
-    int state = 0;
+    std::int16_t* states = p.states.data();
+    SemanticValue* values = p.values.data();
+    std::size_t top = p.top;
+    int state = states[top];
     int rule = 0;
     // The result of a rule whose action sets it.
     SemanticValue result;
@@ -59,10 +70,10 @@ template <const GrammarTables& g, typename Source> int run_parser(Run& r, Source
                 return 2;
             }
             capacity = std::min(capacity * 2, max_stack_size);
-            state_stack.resize(capacity);
-            value_stack.resize(capacity);
-            states = state_stack.data();
-            values = value_stack.data();
+            p.states.resize(capacity);
+            p.values.resize(capacity);
+            states = p.states.data();
+            values = p.values.data();
         }
 
         int action = 0;
@@ -75,6 +86,13 @@ template <const GrammarTables& g, typename Source> int run_parser(Run& r, Source
             if (action > 0) {
                 if (action == g.final_state)
                     return 0;
+                if (token_offset(r.scanner) >= r.pause_offset) [[unlikely]] {
+                    if (lookahead != terminal_end && token_was_scanned(r.scanner)) {
+                        p.top = top;
+                        p.lookahead = lookahead;
+                        return paused;
+                    }
+                }
                 // The end of input stays the look-ahead.
                 if (lookahead != terminal_end)
                     lookahead = no_lookahead;

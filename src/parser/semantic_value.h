@@ -1,6 +1,8 @@
 // The value carried with every token and grammar symbol.
 #pragma once
 
+#include <bit>
+#include <cstdint>
 #include <string>
 
 namespace zefa {
@@ -14,6 +16,11 @@ namespace zefa {
 struct SemanticValue {
     std::string text;
     double real = 0.0;
+    // Reals compare by their bits: -0.0 and 0.0 print differently.
+    bool operator==(const SemanticValue& other) const {
+        return text == other.text &&
+               std::bit_cast<std::uint64_t>(real) == std::bit_cast<std::uint64_t>(other.real);
+    }
 };
 
 } // namespace zefa

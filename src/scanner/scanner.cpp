@@ -178,9 +178,12 @@ std::size_t read_source(Run& r, unsigned char* destination, std::size_t room) {
         return n;
     }
     for (;;) {
-        ssize_t n = ::read(in.fd, destination, room);
-        if (n >= 0)
+        ssize_t n = in.positioned ? ::pread(in.fd, destination, room, static_cast<off_t>(in.position))
+                                  : ::read(in.fd, destination, room);
+        if (n >= 0) {
+            in.position += static_cast<std::size_t>(n);
             return static_cast<std::size_t>(n);
+        }
         if (errno != EINTR)
             fatal_scanner_error(r, "input in flex scanner failed");
     }
@@ -250,6 +253,7 @@ bool fill(Run& r, std::size_t keep_from) {
     if (keep_from > 0) {
         save_line_part(s, keep_from);
         std::memmove(s.buffer.data(), s.buffer.data() + keep_from, s.count - keep_from);
+        s.buffer_offset += keep_from;
         s.count -= keep_from;
         s.token_start -= keep_from;
         s.position -= keep_from;
@@ -848,6 +852,9 @@ void unread_char(Run& r, int c) {
         ++s.count;
         ++s.token_start;
         ++s.position;
+        // The character put back was the last one read, which lay just
+        // before the buffer's start.
+        --s.buffer_offset;
         s.buffer[s.count] = 0;
     }
     s.buffer[--s.position] = static_cast<unsigned char>(c);

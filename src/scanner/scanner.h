@@ -5,7 +5,9 @@
 
 #include "scanner/keyword_lists.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,7 @@ struct Run;
 struct PutAsideToken {
     int code;
     std::string text; // as written in the source; empty for a made-up token
+    bool operator==(const PutAsideToken&) const = default;
 };
 
 // The value of the token the scanner read last: identifiers (in the
@@ -26,6 +29,11 @@ struct PutAsideToken {
 struct TokenValue {
     std::string text;
     double real = 0.0;
+    // Reals compare by their bits: -0.0 and 0.0 print differently.
+    bool operator==(const TokenValue& other) const {
+        return text == other.text &&
+               std::bit_cast<std::uint64_t>(real) == std::bit_cast<std::uint64_t>(other.real);
+    }
 };
 
 // What a token code asks of the filter beyond being handed out: a plain
@@ -36,13 +44,32 @@ enum class FilterClass : unsigned char { plain, semicolon, parenthesis, special 
 // ScannerState::line_from while a comment is read.
 inline constexpr std::size_t no_line_part = static_cast<std::size_t>(-1);
 
-struct ScannerState {
+// The token filter's state.  Run::pending_token is the code of the first
+// put-aside token, pending_text its text; a second one may wait behind it.
+struct FilterState {
+    std::string pending_text;
+    PutAsideToken second_pending{-1, {}};
+    std::string handed_text; // text of the put-aside token handed out last
+    bool last_from_put_aside = false;
+    bool last_was_made_up = false;   // the ";" before END or UNTIL, or PSEUDOFOREIGN
+    int last_code_not_semicolon = 0; // as last_not_semicolon, but comments passed over
+    std::vector<int> open_blocks;    // BEGIN, CASE, RECORD, OBJECT awaiting their END
+    int objects_open = 0;
+    bool heading_open = false; // an interface routine heading awaits its ";"
+    int heading_parentheses = 0;
+
+    bool operator==(const FilterState&) const = default;
+};
+
+struct ScannerState : FilterState {
     // Input buffer: the source characters held are buffer[0, count), and
     // buffer[count] is a 0 that ends the loops over character classes (with
     // sixteen bytes allocated from count on); the token being matched starts
     // at token_start, matching goes on at position.
     std::vector<unsigned char> buffer;
     std::size_t count = 0;
+    // The offset in the source text (CR LF read as LF) of buffer[0].
+    std::uint64_t buffer_offset = 0;
     std::size_t token_start = 0;
     std::size_t token_length = 0;
     std::size_t position = 0;
@@ -67,19 +94,6 @@ struct ScannerState {
     bool dollar_in_names = false;
     const bool* name_char_set = nullptr;         // per byte, whether it goes on a name
     const FilterClass* filter_classes = nullptr; // per token code, for the filter
-
-    // Token filter.  Run::pending_token is the code of the first put-aside
-    // token, pending_text its text; a second one may wait behind it.
-    std::string pending_text;
-    PutAsideToken second_pending{-1, {}};
-    std::string handed_text; // text of the put-aside token handed out last
-    bool last_from_put_aside = false;
-    bool last_was_made_up = false;   // the ";" before END or UNTIL, or PSEUDOFOREIGN
-    int last_code_not_semicolon = 0; // as last_not_semicolon, but comments passed over
-    std::vector<int> open_blocks;    // BEGIN, CASE, RECORD, OBJECT awaiting their END
-    int objects_open = 0;
-    bool heading_open = false; // an interface routine heading awaits its ";"
-    int heading_parentheses = 0;
 };
 
 // One piece of input: a token code, -1 for a blank or newline, 0 at the end
@@ -99,6 +113,21 @@ void unread_char(Run& r, int c);
 
 // The parser's token source: the next token, its value in r.lookahead_value.
 int next_token(Run& r);
+
+// Where in the source text the token next_token returned last begins; for
+// a token the filter put aside or made up, where the token scanned last
+// begins.
+inline std::uint64_t token_offset(const ScannerState& s) {
+    return s.buffer_offset + s.token_start;
+}
+// Whether next_token returned its last token straight from the scanner.
+inline bool token_was_scanned(const ScannerState& s) {
+    return !s.last_from_put_aside && !s.last_was_made_up;
+}
+// The offset in the source text of the next character to be read.
+inline std::uint64_t read_offset(const ScannerState& s) {
+    return s.buffer_offset + s.position;
+}
 
 // The filter's parts that next_token's common path, which lies with the
 // scanner so that the scanning inlines into it, leaves to token_filter.cpp:

@@ -288,11 +288,11 @@ std::string cpp_source(const Grammar& g, const Automaton& a, const std::string& 
     };
     out << "constexpr GrammarTables tables = {\n";
     tables(object_name, "nullptr");
-    out << "int parse(Run& r, int (*next)(Run& r)) {\n"
+    out << "int parse(Run& r, ParseState& p, int (*next)(Run& r)) {\n"
         << "    if (next == nullptr)\n"
-        << "        return parse_loop::run_parser<tables>(r, [](Run& run) { return "
+        << "        return parse_loop::run_parser<tables>(r, p, [](Run& run) { return "
            "next_token(run); });\n"
-        << "    return parse_loop::run_parser<tables>(r, next);\n"
+        << "    return parse_loop::run_parser<tables>(r, p, next);\n"
         << "}\n\n} // namespace\n\n";
     out << "extern const GrammarTables " << object_name << ";\n"
         << "const GrammarTables " << object_name << " = {\n";

@@ -1,0 +1,36 @@
+// Where a parse stands: its stacks and its look-ahead, kept outside the parse
+// loop so that a parse can stop before a token and go on later, or be taken
+// over by another run.
+#pragma once
+
+#include "parser/semantic_value.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace zefa {
+
+struct ParseState {
+    // The stacks are arrays with `top` the index of the topmost entry; slots
+    // above it keep their (short) strings for reuse.
+    std::vector<std::int16_t> states;
+    std::vector<SemanticValue> values;
+    std::size_t top = 0;
+    int lookahead = -1; // a terminal index, or -1 for none read
+    bool started = false;
+};
+
+// The same stacks up to their tops and the same look-ahead.
+inline bool same_parse_state(const ParseState& a, const ParseState& b) {
+    if (a.started != b.started || a.top != b.top || a.lookahead != b.lookahead)
+        return false;
+    if (!a.started)
+        return true;
+    for (std::size_t i = 0; i <= a.top; ++i)
+        if (a.states[i] != b.states[i] || !(a.values[i] == b.values[i]))
+            return false;
+    return true;
+}
+
+} // namespace zefa

@@ -128,6 +128,13 @@ int execute(Run& r, const RunRequest& request) {
     }
 
     r.assign_text = r.options.assign_space == 1 ? " := " : ":=";
+    // Parts of a large source are formatted at once when it can be read
+    // from any offset.
+    const bool in_memory = request.input_data != nullptr;
+    const std::size_t size =
+        in_memory ? r.input.size : static_cast<std::size_t>(input_stat.st_size);
+    if ((in_memory || S_ISREG(input_stat.st_mode)) && use_parallel_parse(request.parallel, size))
+        return parse_in_parallel(r, request.parallel, request.parallel_stats) == 0 ? 0 : 1;
     return parse_program(r) == 0 ? 0 : 1;
 }
 

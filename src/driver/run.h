@@ -4,6 +4,7 @@
 #pragma once
 
 #include "driver/options.h"
+#include "driver/parallel.h"
 #include "output/comments.h"
 #include "output/stream.h"
 #include "parser/semantic_value.h"
@@ -126,6 +127,9 @@ struct RunRequest {
     // it) and the formatted program collected in a string.
     const std::string* input_data = nullptr;
     std::string* output_capture = nullptr;
+    // How a large source is formatted in parts at once, and what came of it.
+    ParallelSettings parallel;
+    ParallelStats* parallel_stats = nullptr;
 };
 
 // Executes one whole run and returns its exit status.

@@ -20,8 +20,6 @@ namespace zefa::parse_loop {
 constexpr std::size_t initial_stack_size = 200;
 constexpr std::size_t max_stack_size = 10000;
 constexpr int no_lookahead = -1;
-// run_parser's result when it stopped at r.pause_offset.
-constexpr int paused = 3;
 
 // A popped value releases a text that lives on the heap; a short text stays
 // in its slot until the slot is written again, which costs nothing.
@@ -32,7 +30,7 @@ inline void drop(SemanticValue& value) {
 
 // Parses from where `p` stands until the source is accepted (0) or given up
 // (1), the stack overflows (2), or a token scanned at r.pause_offset or
-// beyond is to be shifted (paused: `p` then stands before that shift, and
+// beyond is to be shifted (parse_paused: `p` then stands before that shift, and
 // the parse goes on when called again with a later pause_offset).  The
 // stacks are arrays of `capacity` entries with `top` the index of the
 // topmost one, so that pushes and pops are index steps and slots above the
@@ -90,7 +88,7 @@ int run_parser(Run& r, ParseState& p, Source next) {
                     if (lookahead != terminal_end && token_was_scanned(r.scanner)) {
                         p.top = top;
                         p.lookahead = lookahead;
-                        return paused;
+                        return parse_paused;
                     }
                 }
                 // The end of input stays the look-ahead.
@@ -98,8 +96,8 @@ int run_parser(Run& r, ParseState& p, Source next) {
                     lookahead = no_lookahead;
                 state = action;
                 states[++top] = static_cast<std::int16_t>(state);
-                // The token's text moves to the stack; a token without a
-                // text leaves none behind.
+                // The token's value moves to the stack; a token without a
+                // text leaves none behind, and only a REAL has a real.
                 SemanticValue& value = values[top];
                 TokenValue& token = r.lookahead_value;
                 if (token.text.empty()) {
@@ -109,6 +107,7 @@ int run_parser(Run& r, ParseState& p, Source next) {
                     token.text.clear();
                 }
                 value.real = token.real;
+                token.real = 0.0;
                 if (r.recovery_countdown > 0)
                     --r.recovery_countdown;
                 continue;

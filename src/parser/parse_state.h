@@ -11,6 +11,10 @@
 
 namespace zefa {
 
+// The parse's result when it stopped before a token at the run's
+// pause_offset; the others are 0 accepted, 1 given up, 2 stack overflow.
+constexpr int parse_paused = 3;
+
 struct ParseState {
     // The stacks are arrays with `top` the index of the topmost entry; slots
     // above it keep their (short) strings for reuse.

@@ -58,7 +58,18 @@ struct FilterState {
     bool heading_open = false; // an interface routine heading awaits its ";"
     int heading_parentheses = 0;
 
-    bool operator==(const FilterState&) const = default;
+    // Equal in all that the filter can still read: handed_text is read only
+    // while the put-aside token it belongs to is the last one handed out.
+    bool operator==(const FilterState& other) const {
+        return pending_text == other.pending_text && second_pending == other.second_pending &&
+               last_from_put_aside == other.last_from_put_aside &&
+               (!last_from_put_aside || handed_text == other.handed_text) &&
+               last_was_made_up == other.last_was_made_up &&
+               last_code_not_semicolon == other.last_code_not_semicolon &&
+               open_blocks == other.open_blocks && objects_open == other.objects_open &&
+               heading_open == other.heading_open &&
+               heading_parentheses == other.heading_parentheses;
+    }
 };
 
 struct ScannerState : FilterState {

@@ -1,0 +1,479 @@
+#include "driver/parallel.h"
+
+#include "driver/run.h"
+#include "parser/grammar_tables.h"
+#include "parser/parse_state.h"
+#include "scanner/scanner.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace zefa {
+namespace {
+
+constexpr std::size_t default_chunk_bytes = 128 * 1024;
+constexpr std::size_t default_min_input_bytes = 512 * 1024;
+constexpr int max_workers = 8;
+// Parts formatted ahead of the run, per thread: enough to keep every thread
+// busy while the run takes over the earliest, few enough to bound memory.
+constexpr std::size_t parts_ahead_per_worker = 2;
+
+int worker_count(const ParallelSettings& settings) {
+    if (settings.workers >= 0)
+        return settings.workers;
+    unsigned cores = std::thread::hardware_concurrency();
+    return cores <= 1 ? 0 : std::min(static_cast<int>(cores) - 1, max_workers);
+}
+
+// The start of a line that begins with PROCEDURE or FUNCTION.
+struct Boundary {
+    std::uint64_t text_offset; // in the source text, where CR LF is one LF
+    std::size_t raw_offset;    // in the source bytes
+    long line;
+};
+
+// A run's state before it shifts a token, beyond its scanner's buffer.
+struct Snapshot {
+    RunState state;
+    FilterState filter;
+    ParseState parse;
+};
+
+// Everything that decides how a run goes on from before shifting a token:
+// two runs that agree on all of it produce the same from there on.
+struct StartPoint {
+    Snapshot snapshot;
+    std::string line;  // the current line
+    std::string token; // the token's text
+    std::uint64_t read_offset = 0;
+};
+
+Snapshot snapshot_of(const Run& r, const ParseState& p) {
+    return {static_cast<const RunState&>(r), static_cast<const FilterState&>(r.scanner), p};
+}
+
+StartPoint start_point_of(Run& r, const ParseState& p) {
+    return {snapshot_of(r, p), std::string(current_line(r)), std::string(token_text(r)),
+            read_offset(r.scanner)};
+}
+
+bool matches(const StartPoint& point, Run& r, const ParseState& p) {
+    return point.read_offset == read_offset(r.scanner) &&
+           point.snapshot.state == static_cast<const RunState&>(r) &&
+           point.snapshot.filter == static_cast<const FilterState&>(r.scanner) &&
+           same_parse_state(point.snapshot.parse, p) && point.token == token_text(r) &&
+           point.line == current_line(r);
+}
+
+// Whether a paused run stands before the token scanned at `offset`.
+bool paused_at(const Run& r, std::uint64_t offset) {
+    return token_was_scanned(r.scanner) && token_offset(r.scanner) == offset;
+}
+
+// A part: from one boundary to the next, or to the end of the source.
+struct Part {
+    Boundary start{};
+    bool has_end = false;
+    Boundary end{};
+    // Written by the part's thread; the run reads them once `done` is set.
+    std::string output;
+    std::string console;
+    std::string listing;
+    std::string doc;
+    StartPoint start_point;
+    std::unique_ptr<Run> run; // after the strings its streams write to
+    ParseState parse;
+    int result = -1;
+    bool usable = false; // ended at the part's end, or ended the parse
+    bool done = false;
+};
+
+// What the part threads take from the run, copied before they start.
+struct PartSetup {
+    const DialectDef* dialect;
+    FormatOptions options;
+    std::string base_dir;
+    InputSource input;
+    bool listing;
+    bool doc;
+};
+
+// State shared by the run, the splitter and the part threads, under `mutex`.
+struct Shared {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Boundary> boundaries;
+    bool split_done = false;
+    std::shared_ptr<const Snapshot> start_state; // what parts start from
+    std::map<std::size_t, std::unique_ptr<Part>> parts;
+    std::size_t next_part = 1; // the next part to start; part 0 is the run's own
+    std::size_t run_part = 0;  // the part the run stands in
+    std::size_t parts_ahead = 0;
+    int parts_started = 0;
+    bool stopping = false;
+};
+
+// --------------------------------------------------------------- splitter
+
+std::size_t read_at(const InputSource& in, std::size_t offset, unsigned char* destination,
+                    std::size_t room) {
+    if (in.fd < 0) {
+        if (in.data == nullptr || offset >= in.size)
+            return 0;
+        std::size_t n = std::min(room, in.size - offset);
+        std::memcpy(destination, in.data + offset, n);
+        return n;
+    }
+    for (;;) {
+        ssize_t n = ::pread(in.fd, destination, room, static_cast<off_t>(offset));
+        if (n >= 0)
+            return static_cast<std::size_t>(n);
+        if (errno != EINTR)
+            return 0; // the run's own read reports the failure
+    }
+}
+
+bool is_name_char(unsigned char c, bool dollar_in_names) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           c == '_' || (c == '$' && dollar_in_names);
+}
+
+// Whether text (with `available` bytes) begins with the word, in any case,
+// followed by a character that cannot continue it.
+bool begins_with_word(const unsigned char* text, std::size_t available, std::string_view word,
+                      bool dollar_in_names) {
+    if (available <= word.size())
+        return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if ((text[i] | 0x20) != static_cast<unsigned char>(word[i]))
+            return false;
+    return !is_name_char(text[word.size()], dollar_in_names);
+}
+
+// Finds the boundaries: the first routine line, then each first routine line
+// at least `gap` characters of text behind the one before.  Follows the
+// scanner's text mode (a CR before an LF is dropped, a Ctrl-Z ends the
+// source), so that text offsets and line numbers agree with the scanner's.
+void split(Shared& shared, const InputSource& in, std::size_t gap, bool dollar_in_names) {
+    constexpr std::size_t block = 64 * 1024;
+    constexpr std::size_t look_ahead = 16; // bytes a line start's test may read
+    std::vector<unsigned char> buffer(block + look_ahead);
+    std::size_t base = 0; // source offset of buffer[0]
+    std::size_t length = 0;
+    std::size_t i = 0;
+    bool at_end = false;
+    std::uint64_t text = 0;
+    long line = 1;
+    bool line_start = false; // offset 0 is never a boundary
+    std::uint64_t next_allowed = 1;
+    for (;;) {
+        if (!at_end) {
+            std::memmove(buffer.data(), buffer.data() + i, length - i);
+            base += i;
+            length -= i;
+            i = 0;
+            std::size_t n = read_at(in, base + length, buffer.data() + length, block);
+            at_end = n == 0;
+            length += n;
+        }
+        std::size_t limit = at_end ? length : (length > look_ahead ? length - look_ahead : 0);
+        {
+            std::lock_guard<std::mutex> lock(shared.mutex);
+            if (shared.stopping)
+                return;
+        }
+        for (; i < limit; ++i) {
+            unsigned char c = buffer[i];
+            if (line_start) {
+                line_start = false;
+                if (text >= next_allowed &&
+                    (begins_with_word(buffer.data() + i, length - i, "procedure", dollar_in_names) ||
+                     begins_with_word(buffer.data() + i, length - i, "function", dollar_in_names))) {
+                    std::lock_guard<std::mutex> lock(shared.mutex);
+                    shared.boundaries.push_back({text, base + i, line});
+                    shared.changed.notify_all();
+                    next_allowed = text + gap;
+                }
+            }
+            if (c == '\n') {
+                ++line;
+                line_start = true;
+            } else if (c == '\r') {
+                if (i + 1 < length && buffer[i + 1] == '\n')
+                    continue; // dropped
+            } else if (c == 0x1a) {
+                at_end = true;
+                break;
+            }
+            ++text;
+        }
+        if (at_end && (i >= limit || buffer[i] == 0x1a))
+            break;
+    }
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    shared.split_done = true;
+    shared.changed.notify_all();
+}
+
+// ---------------------------------------------------------------- parts
+
+// Formats one part from the shared start state, as a run of its own whose
+// streams write into the part's strings.
+void format_part(Part& part, const Snapshot& from, const PartSetup& setup) {
+    try {
+        auto w = std::make_unique<Run>(*setup.dialect);
+        w->options = setup.options;
+        w->base_dir = setup.base_dir;
+        static_cast<RunState&>(*w) = from.state;
+        w->line_number = part.start.line;
+        static_cast<FilterState&>(w->scanner) = from.filter;
+        w->scanner.buffer_offset = part.start.text_offset;
+        w->input = setup.input;
+        w->input.position = part.start.raw_offset;
+        w->input.positioned = true;
+        w->output.attach_string(&part.output, "output");
+        w->console.attach_string(&part.console, "console");
+        if (setup.listing)
+            w->listing_file.attach_string(&part.listing, "listing");
+        if (setup.doc)
+            w->doc_file.attach_string(&part.doc, "doc");
+
+        const GrammarTables& g = *setup.dialect->grammar;
+        part.parse = from.parse;
+        part.parse.lookahead = terminal_of(g, next_token(*w));
+        part.start_point = start_point_of(*w, part.parse);
+        w->pause_offset = part.has_end ? part.end.text_offset : no_pause;
+        part.result = g.parse(*w, part.parse, nullptr);
+        part.usable = part.result != parse_paused || paused_at(*w, part.end.text_offset);
+        w->output.flush();
+        w->console.flush();
+        w->listing_file.flush();
+        w->doc_file.flush();
+        part.run = std::move(w);
+    } catch (...) {
+        // A part that ends the run or runs out of memory is left to the run,
+        // which meets the same end in order.
+        part.usable = false;
+    }
+}
+
+// The run has come to boundary j (standing before its token, or past it):
+// parts up to j are of no more use, and the window of parts ahead moves on.
+void advance_run(Shared& shared, std::size_t j) {
+    for (auto it = shared.parts.begin(); it != shared.parts.end() && it->first < j;)
+        it = it->second->done ? shared.parts.erase(it) : std::next(it);
+    shared.run_part = j;
+    shared.next_part = std::max(shared.next_part, j + 1);
+    shared.changed.notify_all();
+}
+
+bool can_start_part(const Shared& shared) {
+    std::size_t next = shared.next_part;
+    return shared.start_state != nullptr && next < shared.run_part + shared.parts_ahead &&
+           next < shared.boundaries.size() &&
+           (next + 1 < shared.boundaries.size() || shared.split_done);
+}
+
+void work(Shared& shared, const PartSetup& setup) {
+    std::unique_lock<std::mutex> lock(shared.mutex);
+    for (;;) {
+        shared.changed.wait(lock, [&] { return shared.stopping || can_start_part(shared); });
+        if (shared.stopping)
+            return;
+        std::size_t index = shared.next_part++;
+        auto owned = std::make_unique<Part>();
+        Part& part = *owned;
+        part.start = shared.boundaries[index];
+        part.has_end = index + 1 < shared.boundaries.size();
+        if (part.has_end)
+            part.end = shared.boundaries[index + 1];
+        shared.parts[index] = std::move(owned);
+        std::shared_ptr<const Snapshot> from = shared.start_state;
+        ++shared.parts_started;
+        lock.unlock();
+        format_part(part, *from, setup);
+        lock.lock();
+        part.done = true;
+        shared.changed.notify_all();
+    }
+}
+
+// The splitter and the part threads; stopped and joined however the parse ends.
+class Threads {
+  public:
+    explicit Threads(Shared& shared) : shared_(shared) {}
+    Threads(const Threads&) = delete;
+    Threads& operator=(const Threads&) = delete;
+    ~Threads() {
+        {
+            std::lock_guard<std::mutex> lock(shared_.mutex);
+            shared_.stopping = true;
+            shared_.changed.notify_all();
+        }
+        for (std::thread& t : threads_)
+            t.join();
+    }
+    // False when the system has no thread to give.
+    template <typename F> bool start(F&& f) {
+        try {
+            threads_.emplace_back(std::forward<F>(f));
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+    std::size_t count() const { return threads_.size(); }
+
+  private:
+    Shared& shared_;
+    std::vector<std::thread> threads_;
+};
+
+// The run goes on as the part went: the part's output follows the run's,
+// and the part's final state becomes the run's.
+void take_over(Run& r, ParseState& p, Part& part) {
+    r.console.write(part.console);
+    r.output.write(part.output);
+    if (r.listing_file.is_open())
+        r.listing_file.write(part.listing);
+    if (r.doc_file.is_open())
+        r.doc_file.write(part.doc);
+    Run& w = *part.run;
+    static_cast<RunState&>(r) = std::move(static_cast<RunState&>(w));
+    r.scanner = std::move(w.scanner);
+    r.input.position = w.input.position;
+    p = std::move(part.parse);
+}
+
+} // namespace
+
+bool use_parallel_parse(const ParallelSettings& settings, std::size_t size) {
+    std::size_t least = settings.min_input_bytes > 0 ? settings.min_input_bytes
+                                                     : default_min_input_bytes;
+    return size >= least && worker_count(settings) > 0;
+}
+
+int parse_in_parallel(Run& r, const ParallelSettings& settings, ParallelStats* stats) {
+    const GrammarTables& g = *r.dialect.grammar;
+    ParseState p;
+    const int workers = worker_count(settings);
+    if (workers <= 0)
+        return g.parse(r, p, nullptr);
+    // Reading by offset lets the run continue where a part's reading ended.
+    r.input.positioned = true;
+
+    Shared shared;
+    const PartSetup setup{&r.dialect,     r.options,
+                          r.base_dir,     r.input,
+                          r.listing_file.is_open(), r.doc_file.is_open()};
+    const std::size_t gap = settings.chunk_bytes > 0 ? settings.chunk_bytes : default_chunk_bytes;
+    const bool dollar_in_names = r.dialect.dialect == Dialect::Vax;
+
+    Threads threads(shared);
+    if (!threads.start([&] { split(shared, setup.input, gap, dollar_in_names); }))
+        return g.parse(r, p, nullptr);
+    for (int i = 0; i < workers; ++i)
+        if (!threads.start([&] { work(shared, setup); }))
+            break;
+    {
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        shared.parts_ahead = (threads.count() - 1) * parts_ahead_per_worker;
+    }
+    const bool wait_for_parts = settings.wait_for_parts && shared.parts_ahead > 0;
+
+    auto finish = [&](int result) {
+        if (stats != nullptr) {
+            std::lock_guard<std::mutex> lock(shared.mutex);
+            stats->parts_started = shared.parts_started;
+        }
+        return result;
+    };
+
+    std::size_t j = 0;        // the boundary the run heads for
+    bool at_boundary = false; // the run stands before boundary j's token
+    for (;;) {
+        Boundary boundary{};
+        bool known = false;
+        {
+            std::unique_lock<std::mutex> lock(shared.mutex);
+            shared.changed.wait(
+                lock, [&] { return shared.boundaries.size() > j || shared.split_done; });
+            known = shared.boundaries.size() > j;
+            if (known)
+                boundary = shared.boundaries[j];
+        }
+        if (!known) {
+            r.pause_offset = no_pause;
+            return finish(g.parse(r, p, nullptr));
+        }
+        if (!at_boundary) {
+            r.pause_offset = boundary.text_offset;
+            int result = g.parse(r, p, nullptr);
+            if (result != parse_paused)
+                return finish(result);
+            if (!paused_at(r, boundary.text_offset)) {
+                // The boundary was no token of the run's (it lay in a
+                // comment, say): its part cannot be taken over.
+                ++j;
+                std::lock_guard<std::mutex> lock(shared.mutex);
+                advance_run(shared, j);
+                continue;
+            }
+        }
+        at_boundary = false;
+
+        std::unique_ptr<Part> part;
+        bool take = false;
+        {
+            std::unique_lock<std::mutex> lock(shared.mutex);
+            if (shared.start_state == nullptr)
+                shared.start_state = std::make_shared<const Snapshot>(snapshot_of(r, p));
+            if (wait_for_parts && j >= shared.next_part) {
+                shared.next_part = j;
+                shared.run_part = j;
+                shared.changed.notify_all();
+                shared.changed.wait(lock, [&] { return shared.parts.count(j) != 0; });
+            }
+            auto found = shared.parts.find(j);
+            if (found != shared.parts.end()) {
+                Part* waiting = found->second.get();
+                shared.changed.wait(lock, [&] { return waiting->done; });
+                part = std::move(found->second);
+                shared.parts.erase(found);
+                take = part->usable && matches(part->start_point, r, p);
+                // Where the run came to this boundary in another state than
+                // the part assumed, parts started from now on assume this one.
+                if (!take)
+                    shared.start_state = std::make_shared<const Snapshot>(snapshot_of(r, p));
+            }
+            advance_run(shared, j);
+        }
+        if (take) {
+            take_over(r, p, *part);
+            if (stats != nullptr)
+                ++stats->parts_taken;
+            if (part->result != parse_paused)
+                return finish(part->result);
+            // The part stopped before the token at the next boundary.
+            ++j;
+            at_boundary = true;
+            continue;
+        }
+        ++j;
+    }
+}
+
+} // namespace zefa

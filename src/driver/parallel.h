@@ -1,0 +1,41 @@
+// Formatting a large source in parts at once.  A splitter finds the lines
+// that begin with PROCEDURE or FUNCTION, a chunk of source apart; other
+// threads format each part from such a line on, starting from the state the
+// run had at the first of them.  The run itself formats from the start, and
+// whenever it stops before the token at the start of a part that was
+// formatted ahead, in exactly the state that part assumed, it takes over
+// that part's output and its final state and goes on from the part's end.
+// Where the states differ, the run formats the part itself, so the result is
+// always byte for byte what one thread would produce.
+#pragma once
+
+#include <cstddef>
+
+namespace zefa {
+
+struct Run;
+
+struct ParallelSettings {
+    int workers = -1;                // threads besides the run's; -1: one less than the machine has
+    std::size_t chunk_bytes = 0;     // least distance between part starts; 0: the default
+    std::size_t min_input_bytes = 0; // smaller sources are parsed in one thread; 0: the default
+    // For tests: the run waits for each part to be formatted ahead instead of
+    // formatting it itself, so that what is taken over does not depend on
+    // timing.
+    bool wait_for_parts = false;
+};
+
+// What a parallel parse did, for tests and measurements.
+struct ParallelStats {
+    int parts_started = 0; // parts that other threads formatted ahead
+    int parts_taken = 0;   // parts whose output the run took over
+};
+
+// Whether a source of `size` bytes is worth formatting in parts.
+bool use_parallel_parse(const ParallelSettings& settings, std::size_t size);
+
+// Parses the run's source as parse_program does, formatting parts ahead in
+// other threads; the source must be in memory or a regular file.
+int parse_in_parallel(Run& r, const ParallelSettings& settings, ParallelStats* stats);
+
+} // namespace zefa

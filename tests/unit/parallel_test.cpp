@@ -1,0 +1,173 @@
+// Formatting in parts must give, byte for byte, what one thread gives: the
+// same formatted program, side files, console and status, whether a part is
+// taken over or formatted again by the run.
+
+#include "driver/run.h"
+#include "parser/grammar_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace zefa {
+namespace {
+
+namespace fs = std::filesystem;
+
+const DialectDef vax{Dialect::Vax, &grammar_vax};
+const DialectDef turbo{Dialect::Turbo, &grammar_turbo};
+const DialectDef std_pascal{Dialect::Std, &grammar_std};
+
+struct Outcome {
+    int status = -1;
+    std::string console, output, listing, doc;
+    bool operator==(const Outcome&) const = default;
+};
+
+std::string read_and_remove(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    fs::remove(path);
+    return text.str();
+}
+
+Outcome run(const DialectDef& dialect, const std::string& source,
+            const std::vector<std::string>& options, const ParallelSettings& settings,
+            ParallelStats* stats = nullptr) {
+    std::string dir_template = (fs::temp_directory_path() / "zefa-parts-XXXXXX").string();
+    if (::mkdtemp(dir_template.data()) == nullptr)
+        std::abort();
+    RunRequest request;
+    request.args = {"in.pas", "out.pas"};
+    request.args.insert(request.args.end(), options.begin(), options.end());
+    request.base_dir = dir_template;
+    Outcome outcome;
+    request.console_capture = &outcome.console;
+    request.input_data = &source;
+    request.output_capture = &outcome.output;
+    request.parallel = settings;
+    request.parallel_stats = stats;
+    outcome.status = run_zefa(dialect, request);
+    outcome.listing = read_and_remove(fs::path(dir_template) / "ZEFA.LIS");
+    outcome.doc = read_and_remove(fs::path(dir_template) / "ZEFA.DOC");
+    fs::remove_all(dir_template);
+    return outcome;
+}
+
+const ParallelSettings one_thread{.workers = 0};
+// Every routine line a part of its own.
+const ParallelSettings small_parts{
+    .workers = 3, .chunk_bytes = 1, .min_input_bytes = 1, .wait_for_parts = true};
+
+// Formats the source both ways, expects the same outcome, and tells what the
+// parallel run did.
+ParallelStats expect_same_outcome(const DialectDef& dialect, const std::string& source,
+                                  const std::vector<std::string>& options = {}) {
+    Outcome expected = run(dialect, source, options, one_thread);
+    ParallelStats stats;
+    Outcome actual = run(dialect, source, options, small_parts, &stats);
+    EXPECT_EQ(actual.status, expected.status);
+    EXPECT_EQ(actual.console, expected.console);
+    EXPECT_EQ(actual.output, expected.output);
+    EXPECT_EQ(actual.listing, expected.listing);
+    EXPECT_EQ(actual.doc, expected.doc);
+    return stats;
+}
+
+std::string routine(int n, bool with_comment = true) {
+    std::string k = std::to_string(n);
+    return (with_comment ? "(* routine " + k + " *)\n" : std::string()) +
+           "procedure work" + k + "(count: integer; var total: integer);\n"
+           "var i: integer;\n"
+           "begin\n"
+           "   total := 0;\n"
+           "   for i := 1 to count do\n"
+           "      if i mod 3 = 0 then total := total + i else total := total - 1;\n"
+           "   while total > 10 do begin total := total - 4; work" + k + "(1, total) end;\n"
+           "   writeln('work" + k + "', total:8, 1.25:6:2)\n"
+           "end;\n\n";
+}
+
+std::string program_of(int routines, const std::string& between = {}) {
+    std::string source = "program parts(output);\nvar result: integer;\n\n";
+    for (int n = 0; n < routines; ++n)
+        source += routine(n) + (n == routines / 2 ? between : "");
+    return source + "begin\n   work1(10, result)\nend.\n";
+}
+
+// Ordinary programs are taken over part by part, in every dialect and with
+// the side files and translation on.
+TEST(ParallelParse, TakesOverOrdinaryParts) {
+    const std::string source = program_of(12);
+    const std::vector<std::string> documented = {"DOCUMENT", "DEFINITION", "CALLING",
+                                                 "TRANSLATE", "KWUPPER",  "COMM1"};
+    for (const DialectDef* dialect : {&vax, &turbo, &std_pascal}) {
+        // Every part after the run's own first one.
+        EXPECT_EQ(expect_same_outcome(*dialect, source).parts_taken, 11);
+        // The documentation's I/O state differs between the first routine
+        // and the others: the parts started from the first are formatted
+        // again, and the rest are taken over.
+        EXPECT_GT(expect_same_outcome(*dialect, source, documented).parts_taken, 0);
+    }
+}
+
+// Sources where a part's assumed start is wrong, or where a routine line is
+// no boundary at all: the run formats those parts itself.
+TEST(ParallelParse, SameOutcomeWherePartsDiffer) {
+    const std::vector<std::string> sources = {
+        // A routine line inside a comment.
+        program_of(6, "(*\nprocedure fake;\n*)\n"),
+        // A syntax error in one part, and one that leaves the parse.
+        program_of(6, "procedure broken(; begin end;\n"),
+        program_of(6, "procedure broken; begin if then end end end;\n"),
+        // Nested routines that begin in the first column.
+        program_of(3, "procedure outer;\nprocedure inner;\nbegin end;\nbegin inner end;\n"),
+        // CR LF lines, with a lone CR too.
+        [] {
+            std::string text;
+            for (char c : program_of(6)) {
+                if (c == '\n')
+                    text += '\r';
+                text += c;
+            }
+            return text + "\r";
+        }(),
+        // A Ctrl-Z ends the source in the middle.
+        program_of(6, "\x1a" "procedure after; begin end;\n"),
+        // Text after the program.
+        program_of(4) + "procedure trailing;\nbegin end;\n",
+        // Routine words in other cases and as the start of longer names.
+        program_of(3, "PROCEDURE Upper; BEGIN END;\nFunction f: integer; begin f := 1 end;\n"
+                      "procedures := 1;\n"),
+        // An unterminated comment in a later part.
+        program_of(4) + "(* open",
+    };
+    for (const DialectDef* dialect : {&vax, &turbo, &std_pascal})
+        for (const std::string& source : sources)
+            expect_same_outcome(*dialect, source, {"DOCUMENT", "DEFINITION", "CALLING"});
+}
+
+// A turbo unit: the filter marks interface headings, which follows the
+// parse's position in the unit.
+TEST(ParallelParse, TurboUnit) {
+    std::string source = "unit parts;\ninterface\n";
+    for (int n = 0; n < 6; ++n)
+        source += "procedure work" + std::to_string(n) + "(count: integer; var total: integer);\n";
+    source += "function twice(x: integer): integer;\nimplementation\n";
+    for (int n = 0; n < 6; ++n)
+        source += routine(n, false);
+    source += "function twice(x: integer): integer;\nbegin twice := 2 * x end;\n\nend.\n";
+    Outcome sequential = run(turbo, source, {}, one_thread);
+    ASSERT_EQ(sequential.console, "ZEFA version 2.5\n");
+    ParallelStats stats = expect_same_outcome(turbo, source, {"TRANSLATE"});
+    EXPECT_GT(stats.parts_taken, 0);
+}
+
+} // namespace
+} // namespace zefa

@@ -9,6 +9,13 @@
 //            run, for outputs too big to list in out/: they must exit 0 and
 //            remove every file they have verified (and any of their own)
 // The run must create or change no file that out/ does not list.
+//
+// Each case runs twice: as a program, and in this process with the source
+// formatted in the smallest parts the splitter allows, every part formatted
+// ahead by other threads; both runs must meet the same expectations.
+
+#include "driver/run.h"
+#include "parser/grammar_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +31,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -120,6 +128,29 @@ int run_program(const fs::path& scratch, const std::vector<std::string>& words,
     return WEXITSTATUS(wait_status);
 }
 
+// The same run in this process, with the console written to `console`.
+int run_in_parts(const fs::path& scratch, const std::vector<std::string>& words,
+                 const fs::path& console) {
+    static const zefa::DialectDef vax{zefa::Dialect::Vax, &zefa::grammar_vax};
+    static const zefa::DialectDef turbo{zefa::Dialect::Turbo, &zefa::grammar_turbo};
+    static const zefa::DialectDef std_pascal{zefa::Dialect::Std, &zefa::grammar_std};
+    const zefa::DialectDef* dialect = words[0] == "zefa-vax"     ? &vax
+                                      : words[0] == "zefa-turbo" ? &turbo
+                                      : words[0] == "zefa-std"   ? &std_pascal
+                                                                 : nullptr;
+    if (dialect == nullptr)
+        return -1;
+    zefa::RunRequest request;
+    request.args.assign(words.begin() + 1, words.end());
+    request.base_dir = scratch.string();
+    std::string console_text;
+    request.console_capture = &console_text;
+    request.parallel = {.workers = 3, .chunk_bytes = 1, .min_input_bytes = 1, .wait_for_parts = true};
+    int status = zefa::run_zefa(*dialect, request);
+    write_file(console, console_text);
+    return status;
+}
+
 std::vector<fs::path> find_cases() {
     std::vector<fs::path> cases;
     fs::path root(ZEFA_CASES_DIR);
@@ -140,10 +171,13 @@ std::string case_name(const fs::path& dir) {
     return name;
 }
 
-class Golden : public testing::TestWithParam<fs::path> {};
+enum class Mode { program, in_parts };
+
+class Golden : public testing::TestWithParam<std::tuple<fs::path, Mode>> {};
 
 TEST_P(Golden, Case) {
-    const fs::path& dir = GetParam();
+    const fs::path& dir = std::get<0>(GetParam());
+    const Mode mode = std::get<1>(GetParam());
     std::string scratch_template = (fs::temp_directory_path() / "zefa-case-XXXXXX").string();
     ASSERT_NE(::mkdtemp(scratch_template.data()), nullptr);
     fs::path scratch(scratch_template);
@@ -161,7 +195,8 @@ TEST_P(Golden, Case) {
 
     std::vector<std::string> words = split_words(read_file(dir / "args"));
     ASSERT_FALSE(words.empty()) << "empty args file";
-    int status = run_program(scratch, words, console);
+    int status = mode == Mode::program ? run_program(scratch, words, console)
+                                       : run_in_parts(scratch, words, console);
     bool failed = false;
     if (fs::exists(dir / "check")) {
         std::string command =
@@ -219,9 +254,12 @@ TEST_P(Golden, Case) {
         fs::remove_all(scratch);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Golden, testing::ValuesIn(find_cases()),
-                         [](const testing::TestParamInfo<fs::path>& info) {
-                             return case_name(info.param);
+INSTANTIATE_TEST_SUITE_P(Cases, Golden,
+                         testing::Combine(testing::ValuesIn(find_cases()),
+                                          testing::Values(Mode::program, Mode::in_parts)),
+                         [](const testing::TestParamInfo<std::tuple<fs::path, Mode>>& info) {
+                             return case_name(std::get<0>(info.param)) +
+                                    (std::get<1>(info.param) == Mode::in_parts ? "_in_parts" : "");
                          });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Golden);
 

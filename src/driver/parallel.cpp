@@ -94,7 +94,10 @@ struct Part {
     std::string listing;
     std::string doc;
     StartPoint start_point;
-    std::unique_ptr<Run> run; // after the strings its streams write to
+    // Where the part's run ended, for the run that takes it over.
+    RunState state;
+    ScannerState scanner;
+    std::size_t input_position = 0;
     ParseState parse;
     int result = -1;
     bool usable = false; // ended at the part's end, or ended the parse
@@ -258,11 +261,13 @@ void format_part(Part& part, const Snapshot& from, const PartSetup& setup) {
         w->pause_offset = part.has_end ? part.end.text_offset : no_pause;
         part.result = g.parse(*w, part.parse, nullptr);
         part.usable = part.result != parse_paused || paused_at(*w, part.end.text_offset);
-        w->output.flush();
-        w->console.flush();
-        w->listing_file.flush();
-        w->doc_file.flush();
-        part.run = std::move(w);
+        w->output.close();
+        w->console.close();
+        w->listing_file.close();
+        w->doc_file.close();
+        part.state = std::move(static_cast<RunState&>(*w));
+        part.scanner = std::move(w->scanner);
+        part.input_position = w->input.position;
     } catch (...) {
         // A part that ends the run or runs out of memory is left to the run,
         // which meets the same end in order.
@@ -351,10 +356,9 @@ void take_over(Run& r, ParseState& p, Part& part) {
         r.listing_file.write(part.listing);
     if (r.doc_file.is_open())
         r.doc_file.write(part.doc);
-    Run& w = *part.run;
-    static_cast<RunState&>(r) = std::move(static_cast<RunState&>(w));
-    r.scanner = std::move(w.scanner);
-    r.input.position = w.input.position;
+    static_cast<RunState&>(r) = std::move(part.state);
+    r.scanner = std::move(part.scanner);
+    r.input.position = part.input_position;
     p = std::move(part.parse);
 }
 

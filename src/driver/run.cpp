@@ -3,6 +3,8 @@
 #include "driver/options.h"
 #include "parser/parse_driver.h"
 
+#include <charconv>
+#include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <new>
@@ -154,6 +156,14 @@ void close_stream(Run& r, OutStream& stream, int& status) {
 
 } // namespace
 
+int threads_setting(std::string_view text) {
+    int threads = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), threads);
+    if (error != std::errc() || end != text.data() + text.size() || threads < 1 || threads > 64)
+        return -1;
+    return threads - 1;
+}
+
 int run_zefa(const DialectDef& dialect, const RunRequest& request) {
     std::unique_ptr<Run> owned;
     try {
@@ -196,6 +206,10 @@ int zefa_main(const DialectDef& dialect, int argc, char** argv) {
     RunRequest request;
     for (int i = 1; i < argc; ++i)
         request.args.emplace_back(argv[i]);
+    // ZEFA_THREADS caps the threads a large source is formatted with; batch
+    // jobs that run many formatters at once set it to 1.
+    if (const char* threads = std::getenv("ZEFA_THREADS"))
+        request.parallel.workers = threads_setting(threads);
     return run_zefa(dialect, request);
 }
 

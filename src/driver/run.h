@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zefa {
@@ -134,6 +135,10 @@ struct RunRequest {
 
 // Executes one whole run and returns its exit status.
 int run_zefa(const DialectDef& dialect, const RunRequest& request);
+
+// The other threads a ZEFA_THREADS value (the total, 1 to 64) allows, or -1
+// (as many as pay) for any other text.
+int threads_setting(std::string_view text);
 
 // The body of the three programs' main().
 int zefa_main(const DialectDef& dialect, int argc, char** argv);

@@ -68,7 +68,8 @@ class OutStream {
     void write_in_pieces(std::string_view text);
     void repeat_in_pieces(char c, long long count);
 
-    std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(capacity);
+    // Not cleared: only the part a run writes is ever touched.
+    std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(capacity);
     std::size_t used_ = 0;
     int fd_ = -1;
     bool owns_fd_ = false;

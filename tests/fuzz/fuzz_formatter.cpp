@@ -1,6 +1,8 @@
-// Coverage-guided fuzz target: one whole formatter run in-process per input
-// and option set, with the source and the formatted program in memory and the
-// side files in a scratch directory.
+// Coverage-guided fuzz target: whole formatter runs in-process per input and
+// option set, with the source and the formatted program in memory and the
+// side files in a scratch directory.  Each run is made twice, in one thread
+// and in the smallest parts with other threads, and the two must agree byte
+// for byte.
 
 #include "driver/run.h"
 #include "parser/grammar_tables.h"
@@ -9,6 +11,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,22 +43,51 @@ const std::string& scratch_dir() {
     return dir;
 }
 
+struct Outcome {
+    int status;
+    std::string console, output, listing, doc;
+    bool operator==(const Outcome&) const = default;
+};
+
+std::string take_file(const std::string& name) {
+    std::filesystem::path path = std::filesystem::path(scratch_dir()) / name;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    return text.str();
+}
+
+Outcome run(const std::string& source, const std::vector<std::string>& options,
+            const zefa::ParallelSettings& parallel) {
+    zefa::RunRequest request;
+    request.args = {"in.pas", "out.pas"};
+    request.args.insert(request.args.end(), options.begin(), options.end());
+    request.base_dir = scratch_dir();
+    Outcome outcome;
+    request.console_capture = &outcome.console;
+    request.input_data = &source;
+    request.output_capture = &outcome.output;
+    request.parallel = parallel;
+    outcome.status = zefa::run_zefa(dialect, request);
+    outcome.listing = take_file("ZEFA.LIS");
+    outcome.doc = take_file("ZEFA.DOC");
+    return outcome;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string source(reinterpret_cast<const char*>(data), size);
     for (const std::vector<std::string>& options : option_sets) {
-        zefa::RunRequest request;
-        request.args = {"in.pas", "out.pas"};
-        request.args.insert(request.args.end(), options.begin(), options.end());
-        request.base_dir = scratch_dir();
-        std::string console;
-        std::string output;
-        request.console_capture = &console;
-        request.input_data = &source;
-        request.output_capture = &output;
-        int status = zefa::run_zefa(dialect, request);
-        if (status < 0 || status > 2)
+        Outcome alone = run(source, options, {.workers = 0});
+        if (alone.status < 0 || alone.status > 2)
+            std::abort();
+        Outcome in_parts = run(source, options,
+                               {.workers = 2, .chunk_bytes = 1, .min_input_bytes = 1,
+                                .wait_for_parts = true});
+        if (!(in_parts == alone))
             std::abort();
     }
     return 0;

@@ -166,23 +166,36 @@ bool begins_with_word(const unsigned char* text, std::size_t available, std::str
     return !is_name_char(text[word.size()], dollar_in_names);
 }
 
+// The CRs in text[0, length) that the scanner drops: those directly before
+// an LF.  text[length] may be read.
+std::size_t dropped_carriage_returns(const unsigned char* text, std::size_t length) {
+    std::size_t dropped = 0;
+    const unsigned char* end = text + length;
+    for (const unsigned char* p = text;
+         (p = static_cast<const unsigned char*>(std::memchr(p, '\r', end - p))) != nullptr; ++p)
+        dropped += p[1] == '\n';
+    return dropped;
+}
+
 // Finds the boundaries: the first routine line, then each first routine line
 // at least `gap` characters of text behind the one before.  Follows the
 // scanner's text mode (a CR before an LF is dropped, a Ctrl-Z ends the
 // source), so that text offsets and line numbers agree with the scanner's.
+// Between boundaries it only counts lines, a block at a time.
 void split(Shared& shared, const InputSource& in, std::size_t gap, bool dollar_in_names) {
-    constexpr std::size_t block = 64 * 1024;
+    constexpr std::size_t block = 256 * 1024;
     constexpr std::size_t look_ahead = 16; // bytes a line start's test may read
-    std::vector<unsigned char> buffer(block + look_ahead);
+    std::vector<unsigned char> buffer(block + 2 * look_ahead);
     std::size_t base = 0; // source offset of buffer[0]
     std::size_t length = 0;
     std::size_t i = 0;
     bool at_end = false;
+    bool stopped = false; // by a Ctrl-Z
     std::uint64_t text = 0;
     long line = 1;
     bool line_start = false; // offset 0 is never a boundary
     std::uint64_t next_allowed = 1;
-    for (;;) {
+    while (!stopped) {
         if (!at_end) {
             std::memmove(buffer.data(), buffer.data() + i, length - i);
             base += i;
@@ -191,39 +204,52 @@ void split(Shared& shared, const InputSource& in, std::size_t gap, bool dollar_i
             std::size_t n = read_at(in, base + length, buffer.data() + length, block);
             at_end = n == 0;
             length += n;
-        }
-        std::size_t limit = at_end ? length : (length > look_ahead ? length - look_ahead : 0);
-        {
+            buffer[length] = 0;
             std::lock_guard<std::mutex> lock(shared.mutex);
             if (shared.stopping)
                 return;
         }
-        for (; i < limit; ++i) {
-            unsigned char c = buffer[i];
+        std::size_t limit = at_end ? length : (length > look_ahead ? length - look_ahead : 0);
+        if (const void* z = std::memchr(buffer.data() + i, 0x1a, limit - i)) {
+            limit = static_cast<std::size_t>(static_cast<const unsigned char*>(z) - buffer.data());
+            stopped = true;
+        }
+        const unsigned char* b = buffer.data();
+        while (i < limit) {
+            if (text < next_allowed && !line_start) {
+                // Skip to where a boundary may lie, counting lines.
+                std::size_t step = static_cast<std::size_t>(
+                    std::min<std::uint64_t>(next_allowed - text, limit - i));
+                line += std::count(b + i, b + i + step, '\n');
+                text += step - dropped_carriage_returns(b + i, step);
+                line_start = b[i + step - 1] == '\n';
+                i += step;
+                continue;
+            }
             if (line_start) {
                 line_start = false;
                 if (text >= next_allowed &&
-                    (begins_with_word(buffer.data() + i, length - i, "procedure", dollar_in_names) ||
-                     begins_with_word(buffer.data() + i, length - i, "function", dollar_in_names))) {
+                    (begins_with_word(b + i, length - i, "procedure", dollar_in_names) ||
+                     begins_with_word(b + i, length - i, "function", dollar_in_names))) {
                     std::lock_guard<std::mutex> lock(shared.mutex);
                     shared.boundaries.push_back({text, base + i, line});
                     shared.changed.notify_all();
                     next_allowed = text + gap;
+                    continue;
                 }
             }
-            if (c == '\n') {
+            const void* newline = std::memchr(b + i, '\n', limit - i);
+            std::size_t end =
+                newline ? static_cast<std::size_t>(static_cast<const unsigned char*>(newline) - b) + 1
+                        : limit;
+            text += (end - i) - dropped_carriage_returns(b + i, end - i);
+            if (newline != nullptr) {
                 ++line;
                 line_start = true;
-            } else if (c == '\r') {
-                if (i + 1 < length && buffer[i + 1] == '\n')
-                    continue; // dropped
-            } else if (c == 0x1a) {
-                at_end = true;
-                break;
             }
-            ++text;
+            i = end;
         }
-        if (at_end && (i >= limit || buffer[i] == 0x1a))
+        if (at_end)
             break;
     }
     std::lock_guard<std::mutex> lock(shared.mutex);
@@ -254,9 +280,17 @@ void format_part(Part& part, const Snapshot& from, const PartSetup& setup) {
         if (setup.doc)
             w->doc_file.attach_string(&part.doc, "doc");
 
+        // The part's first token: the parse reads it and stops before
+        // shifting it.  (The parse loop stays the only caller of next_token,
+        // which is inlined there.)  A part whose first token is not the
+        // boundary's, or whose parse moved before reaching it, is of no use.
         const GrammarTables& g = *setup.dialect->grammar;
         part.parse = from.parse;
-        part.parse.lookahead = terminal_of(g, next_token(*w));
+        part.parse.lookahead = -1;
+        w->pause_offset = 0;
+        if (g.parse(*w, part.parse, nullptr) != parse_paused ||
+            !paused_at(*w, part.start.text_offset) || !same_stacks(part.parse, from.parse))
+            return;
         part.start_point = start_point_of(*w, part.parse);
         w->pause_offset = part.has_end ? part.end.text_offset : no_pause;
         part.result = g.parse(*w, part.parse, nullptr);

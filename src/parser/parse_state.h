@@ -25,9 +25,9 @@ struct ParseState {
     bool started = false;
 };
 
-// The same stacks up to their tops and the same look-ahead.
-inline bool same_parse_state(const ParseState& a, const ParseState& b) {
-    if (a.started != b.started || a.top != b.top || a.lookahead != b.lookahead)
+// The same stacks up to their tops.
+inline bool same_stacks(const ParseState& a, const ParseState& b) {
+    if (a.started != b.started || a.top != b.top)
         return false;
     if (!a.started)
         return true;
@@ -35,6 +35,11 @@ inline bool same_parse_state(const ParseState& a, const ParseState& b) {
         if (a.states[i] != b.states[i] || !(a.values[i] == b.values[i]))
             return false;
     return true;
+}
+
+// The same stacks and the same look-ahead.
+inline bool same_parse_state(const ParseState& a, const ParseState& b) {
+    return a.lookahead == b.lookahead && same_stacks(a, b);
 }
 
 } // namespace zefa

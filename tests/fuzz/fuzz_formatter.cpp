@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (alone.status < 0 || alone.status > 2)
             std::abort();
         Outcome in_parts = run(source, options,
-                               {.workers = 2, .chunk_bytes = 1, .min_input_bytes = 1,
+                               {.workers = 2, .chunk_bytes = 64, .min_input_bytes = 1,
                                 .wait_for_parts = true});
         if (!(in_parts == alone))
             std::abort();

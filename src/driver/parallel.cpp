@@ -273,6 +273,10 @@ void format_part(Part& part, const Snapshot& from, const PartSetup& setup) {
         w->input = setup.input;
         w->input.position = part.start.raw_offset;
         w->input.positioned = true;
+        // Formatted text is about as long as its source: one allocation
+        // mostly does.
+        if (part.has_end)
+            part.output.reserve((part.end.raw_offset - part.start.raw_offset) / 4 * 5 + 4096);
         w->output.attach_string(&part.output, "output");
         w->console.attach_string(&part.console, "console");
         if (setup.listing)

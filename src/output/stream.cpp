@@ -28,14 +28,10 @@ void OutStream::attach_string(std::string* target, std::string name) {
     failed_ = false;
 }
 
-void OutStream::drain() {
-    if (used_ == 0)
-        return;
+void OutStream::hand_over(const char* p, std::size_t left) {
     if (target_ != nullptr) {
-        target_->append(buffer_.get(), used_);
+        target_->append(p, left);
     } else if (fd_ >= 0 && !failed_) {
-        const char* p = buffer_.get();
-        std::size_t left = used_;
         while (left > 0) {
             ssize_t done = ::write(fd_, p, left);
             if (done < 0 && errno == EINTR)
@@ -48,10 +44,22 @@ void OutStream::drain() {
             left -= static_cast<std::size_t>(done);
         }
     }
+}
+
+void OutStream::drain() {
+    if (used_ == 0)
+        return;
+    hand_over(buffer_.get(), used_);
     used_ = 0;
 }
 
 void OutStream::write_in_pieces(std::string_view text) {
+    // A text of a buffer's size or more goes to the target as it is.
+    if (text.size() >= capacity) {
+        drain();
+        hand_over(text.data(), text.size());
+        return;
+    }
     while (!text.empty()) {
         if (used_ == capacity)
             drain();

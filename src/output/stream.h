@@ -65,6 +65,8 @@ class OutStream {
   private:
     static constexpr std::size_t capacity = 1 << 16;
     void drain();
+    // Writes bytes to the target, past the buffer.
+    void hand_over(const char* p, std::size_t length);
     void write_in_pieces(std::string_view text);
     void repeat_in_pieces(char c, long long count);
 

@@ -26,6 +26,7 @@ namespace {
 
 constexpr std::size_t default_chunk_bytes = 128 * 1024;
 constexpr std::size_t default_min_input_bytes = 512 * 1024;
+constexpr std::size_t default_max_part_bytes = 256 * 1024;
 constexpr int max_workers = 8;
 // Parts formatted ahead of the run, per thread: enough to keep every thread
 // busy while the run takes over the earliest, few enough to bound memory.
@@ -107,6 +108,8 @@ struct Part {
 // What the part threads take from the run, copied before they start.
 struct PartSetup {
     const DialectDef* dialect;
+    std::size_t source_size;
+    std::size_t max_part_bytes;
     FormatOptions options;
     std::string base_dir;
     InputSource input;
@@ -122,6 +125,10 @@ struct Shared {
     bool split_done = false;
     std::shared_ptr<const Snapshot> start_state; // what parts start from
     std::map<std::size_t, std::unique_ptr<Part>> parts;
+    // Output strings of parts the run is done with, kept for later parts:
+    // their memory stays with the window instead of going back and forth
+    // between the threads' heaps.
+    std::vector<std::string> spare_outputs;
     std::size_t next_part = 1; // the next part to start; part 0 is the run's own
     std::size_t run_part = 0;  // the part the run stands in
     std::size_t parts_ahead = 0;
@@ -313,11 +320,23 @@ void format_part(Part& part, const Snapshot& from, const PartSetup& setup) {
     }
 }
 
+// Keeps the output string of a part the run is done with (under the lock).
+void recycle(Shared& shared, Part& part) {
+    part.output.clear();
+    shared.spare_outputs.push_back(std::move(part.output));
+}
+
 // The run has come to boundary j (standing before its token, or past it):
 // parts up to j are of no more use, and the window of parts ahead moves on.
 void advance_run(Shared& shared, std::size_t j) {
-    for (auto it = shared.parts.begin(); it != shared.parts.end() && it->first < j;)
-        it = it->second->done ? shared.parts.erase(it) : std::next(it);
+    for (auto it = shared.parts.begin(); it != shared.parts.end() && it->first < j;) {
+        if (!it->second->done) {
+            ++it;
+            continue;
+        }
+        recycle(shared, *it->second);
+        it = shared.parts.erase(it);
+    }
     shared.run_part = j;
     shared.next_part = std::max(shared.next_part, j + 1);
     shared.changed.notify_all();
@@ -343,7 +362,17 @@ void work(Shared& shared, const PartSetup& setup) {
         part.has_end = index + 1 < shared.boundaries.size();
         if (part.has_end)
             part.end = shared.boundaries[index + 1];
+        if (!shared.spare_outputs.empty()) {
+            part.output = std::move(shared.spare_outputs.back());
+            shared.spare_outputs.pop_back();
+        }
         shared.parts[index] = std::move(owned);
+        const std::size_t part_end = part.has_end ? part.end.raw_offset : setup.source_size;
+        if (part_end > part.start.raw_offset + setup.max_part_bytes) {
+            part.done = true; // not usable: the run formats it
+            shared.changed.notify_all();
+            continue;
+        }
         std::shared_ptr<const Snapshot> from = shared.start_state;
         ++shared.parts_started;
         lock.unlock();
@@ -408,7 +437,8 @@ bool use_parallel_parse(const ParallelSettings& settings, std::size_t size) {
     return size >= least && worker_count(settings) > 0;
 }
 
-int parse_in_parallel(Run& r, const ParallelSettings& settings, ParallelStats* stats) {
+int parse_in_parallel(Run& r, std::size_t size, const ParallelSettings& settings,
+                      ParallelStats* stats) {
     const GrammarTables& g = *r.dialect.grammar;
     ParseState p;
     const int workers = worker_count(settings);
@@ -418,10 +448,12 @@ int parse_in_parallel(Run& r, const ParallelSettings& settings, ParallelStats* s
     r.input.positioned = true;
 
     Shared shared;
-    const PartSetup setup{&r.dialect,     r.options,
-                          r.base_dir,     r.input,
-                          r.listing_file.is_open(), r.doc_file.is_open()};
     const std::size_t gap = settings.chunk_bytes > 0 ? settings.chunk_bytes : default_chunk_bytes;
+    const std::size_t max_part_bytes = settings.max_part_bytes > 0
+                                           ? settings.max_part_bytes
+                                           : std::max(2 * gap, default_max_part_bytes);
+    const PartSetup setup{&r.dialect, size, max_part_bytes, r.options, r.base_dir, r.input,
+                          r.listing_file.is_open(), r.doc_file.is_open()};
     const bool dollar_in_names = r.dialect.dialect == Dialect::Vax;
 
     Threads threads(shared);
@@ -498,8 +530,10 @@ int parse_in_parallel(Run& r, const ParallelSettings& settings, ParallelStats* s
                 take = part->usable && matches(part->start_point, r, p);
                 // Where the run came to this boundary in another state than
                 // the part assumed, parts started from now on assume this one.
-                if (!take)
+                if (!take) {
                     shared.start_state = std::make_shared<const Snapshot>(snapshot_of(r, p));
+                    recycle(shared, *part);
+                }
             }
             advance_run(shared, j);
         }
@@ -509,6 +543,10 @@ int parse_in_parallel(Run& r, const ParallelSettings& settings, ParallelStats* s
                 ++stats->parts_taken;
             if (part->result != parse_paused)
                 return finish(part->result);
+            {
+                std::lock_guard<std::mutex> lock(shared.mutex);
+                recycle(shared, *part);
+            }
             // The part stopped before the token at the next boundary.
             ++j;
             at_boundary = true;

@@ -19,6 +19,10 @@ struct ParallelSettings {
     int workers = -1;                // threads besides the run's; -1: one less than the machine has
     std::size_t chunk_bytes = 0;     // least distance between part starts; 0: the default
     std::size_t min_input_bytes = 0; // smaller sources are parsed in one thread; 0: the default
+    // Longer parts are left to the run, which writes as it goes, so that the
+    // parts held at once stay small; 0: the default (twice the chunk, at
+    // least 256 KB).
+    std::size_t max_part_bytes = 0;
     // For tests: the run waits for each part to be formatted ahead instead of
     // formatting it itself, so that what is taken over does not depend on
     // timing.
@@ -34,8 +38,10 @@ struct ParallelStats {
 // Whether a source of `size` bytes is worth formatting in parts.
 bool use_parallel_parse(const ParallelSettings& settings, std::size_t size);
 
-// Parses the run's source as parse_program does, formatting parts ahead in
-// other threads; the source must be in memory or a regular file.
-int parse_in_parallel(Run& r, const ParallelSettings& settings, ParallelStats* stats);
+// Parses the run's source (of `size` bytes) as parse_program does,
+// formatting parts ahead in other threads; the source must be in memory or
+// a regular file.
+int parse_in_parallel(Run& r, std::size_t size, const ParallelSettings& settings,
+                      ParallelStats* stats);
 
 } // namespace zefa

@@ -68,10 +68,11 @@ const ParallelSettings small_parts{
 // Formats the source both ways, expects the same outcome, and tells what the
 // parallel run did.
 ParallelStats expect_same_outcome(const DialectDef& dialect, const std::string& source,
-                                  const std::vector<std::string>& options = {}) {
+                                  const std::vector<std::string>& options = {},
+                                  const ParallelSettings& settings = small_parts) {
     Outcome expected = run(dialect, source, options, one_thread);
     ParallelStats stats;
-    Outcome actual = run(dialect, source, options, small_parts, &stats);
+    Outcome actual = run(dialect, source, options, settings, &stats);
     EXPECT_EQ(actual.status, expected.status);
     EXPECT_EQ(actual.console, expected.console);
     EXPECT_EQ(actual.output, expected.output);
@@ -151,6 +152,25 @@ TEST(ParallelParse, SameOutcomeWherePartsDiffer) {
     for (const DialectDef* dialect : {&vax, &turbo, &std_pascal})
         for (const std::string& source : sources)
             expect_same_outcome(*dialect, source, {"DOCUMENT", "DEFINITION", "CALLING"});
+}
+
+// A part longer than the most a thread formats ahead is formatted by the
+// run, between parts that are taken over.
+TEST(ParallelParse, LeavesLongPartsToTheRun) {
+    std::string long_routine = "procedure long;\nvar total: integer;\nbegin\n";
+    for (int n = 0; n < 100; ++n)
+        long_routine += "   total := total + " + std::to_string(n) + ";\n";
+    long_routine += "end;\n";
+    ParallelSettings settings = small_parts;
+    settings.max_part_bytes = 1000; // an ordinary routine is about 400 bytes
+    for (const DialectDef* dialect : {&vax, &turbo, &std_pascal}) {
+        // Seven routine lines: the run's own first part, five taken over and
+        // the long routine's.
+        ParallelStats stats =
+            expect_same_outcome(*dialect, program_of(6, long_routine), {}, settings);
+        EXPECT_EQ(stats.parts_started, 5);
+        EXPECT_EQ(stats.parts_taken, 5);
+    }
 }
 
 // A turbo unit: the filter marks interface headings, which follows the

@@ -27,6 +27,7 @@ import tempfile
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 FORMATTERS = ["zefa-turbo", "zefa-vax", "zefa-std"]
+ONE_THREAD = "turbo-1thr"
 BANNER = "ZEFA version 2.5\n"
 
 ROUTINE = """
@@ -114,14 +115,14 @@ def build(build_dir):
                    check=True, stdout=subprocess.DEVNULL)
 
 
-def measure(helper, runs, command, stdout=None, stderr=None):
+def measure(helper, runs, command, environment, stdout=None, stderr=None):
     """[(seconds, peak KB)] of `runs` runs of a command, through the helper."""
     args = [helper, "--runs", str(runs)]
     if stdout:
         args += ["--stdout", stdout]
     if stderr:
         args += ["--stderr", stderr]
-    done = subprocess.run(args + ["--"] + command, stdout=subprocess.PIPE, text=True)
+    done = subprocess.run(args + ["--"] + command, stdout=subprocess.PIPE, text=True, env=environment)
     if done.returncode != 0:
         raise SystemExit("failed: %s" % " ".join(command))
     samples = []
@@ -164,23 +165,29 @@ def main():
                 make_program(parse_size(size), path)
             inputs.append((size, path))
 
-        # (name, command template, whether the output goes to standard output)
-        tools = [(name, [os.path.join(build_dir, name), "{in}", "{out}"], False)
+        # (name, command template, whether the output goes to standard output,
+        # environment).  Large sources are formatted in parts by several
+        # threads; ONE_THREAD is zefa-turbo held to one, as batch jobs that
+        # run a formatter per core would run it.
+        shipped = {k: v for k, v in os.environ.items() if k != "ZEFA_THREADS"}
+        tools = [(name, [os.path.join(build_dir, name), "{in}", "{out}"], False, shipped)
                  for name in FORMATTERS]
-        tools.append(("cat", [cat, "{in}"], True))
+        tools.append((ONE_THREAD, [os.path.join(build_dir, "zefa-turbo"), "{in}", "{out}"], False,
+                      dict(shipped, ZEFA_THREADS="1")))
+        tools.append(("cat", [cat, "{in}"], True, shipped))
         if ptop:
-            tools.append(("ptop", [ptop, "{in}", "{out}"], False))
+            tools.append(("ptop", [ptop, "{in}", "{out}"], False, shipped))
 
         def command_of(template, path, out):
             return [part.format(**{"in": path, "out": out}) for part in template]
 
         # Every tool must format every input cleanly before it is timed.
         for label, path in inputs:
-            for name, template, to_stdout in tools:
+            for name, template, to_stdout, environment in tools:
                 out = os.path.join(scratch, "out-%s.pas" % name)
                 err = os.path.join(scratch, "err-%s.txt" % name)
                 command = command_of(template, path, out)
-                measure(helper, 1, command, stdout=out if to_stdout else None, stderr=err)
+                measure(helper, 1, command, environment, stdout=out if to_stdout else None, stderr=err)
                 with open(err) as f:
                     console = f.read()
                 if name.startswith("zefa") and console != BANNER:
@@ -195,14 +202,14 @@ def main():
             rounds = args.runs if size < 50e6 else max(1, (args.runs + 1) // 2)
             # A small input takes milliseconds: many runs per round.
             per_round = 40 if size < 200e3 else 1
-            samples = {name: [] for name, _, _ in tools}
+            samples = {name: [] for name, _, _, _ in tools}
             for _ in range(rounds):
-                for name, template, to_stdout in tools:
+                for name, template, to_stdout, environment in tools:
                     out = os.path.join(scratch, "out-%s.pas" % name)
                     command = command_of(template, path, out)
-                    samples[name] += measure(helper, per_round, command,
+                    samples[name] += measure(helper, per_round, command, environment,
                                              stdout=out if to_stdout else None)
-            for name, _, _ in tools:
+            for name, _, _, _ in tools:
                 seconds = statistics.median(s[0] for s in samples[name])
                 peak = max(s[1] for s in samples[name])
                 results[(label, name)] = (seconds, peak)
@@ -232,6 +239,10 @@ def main():
                 peaks = ", ".join("%d" % results[(label, name)][1] for label in large)
                 parts.append("peak KB by size (%s): %s" % (", ".join(large), peaks))
             print("%s\n    %s" % (name, "\n    ".join(parts)))
+        if reference and ptop:
+            mine, theirs = results[(reference, ONE_THREAD)], results[(reference, "ptop")]
+            print("%s (zefa-turbo, ZEFA_THREADS=1)\n    %s: throughput %.1fx ptop's" % (
+                ONE_THREAD, reference, theirs[0] / mine[0]))
     finally:
         shutil.rmtree(scratch)
 

@@ -6,6 +6,7 @@
 #include "scanner/scanner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
@@ -100,6 +101,7 @@ struct Part {
     ScannerState scanner;
     std::size_t input_position = 0;
     ParseState parse;
+    std::chrono::steady_clock::time_point started, finished;
     int result = -1;
     bool usable = false; // ended at the part's end, or ended the parse
     bool done = false;
@@ -132,6 +134,12 @@ struct Shared {
     std::size_t next_part = 1; // the next part to start; part 0 is the run's own
     std::size_t run_part = 0;  // the part the run stands in
     std::size_t parts_ahead = 0;
+    // Set when the run would wait for most of a part's time: the next part
+    // is left to the run, which formats it while the part threads format
+    // the ones after it.  With few threads the run would otherwise idle half
+    // the time; with many it has enough to do taking parts over.
+    bool leave_next_to_run = false;
+    std::chrono::steady_clock::duration part_time{}; // of the last part taken
     int parts_started = 0;
     bool stopping = false;
 };
@@ -356,6 +364,10 @@ void work(Shared& shared, const PartSetup& setup) {
         if (shared.stopping)
             return;
         std::size_t index = shared.next_part++;
+        if (shared.leave_next_to_run) {
+            shared.leave_next_to_run = false;
+            continue;
+        }
         auto owned = std::make_unique<Part>();
         Part& part = *owned;
         part.start = shared.boundaries[index];
@@ -376,7 +388,9 @@ void work(Shared& shared, const PartSetup& setup) {
         std::shared_ptr<const Snapshot> from = shared.start_state;
         ++shared.parts_started;
         lock.unlock();
+        part.started = std::chrono::steady_clock::now();
         format_part(part, *from, setup);
+        part.finished = std::chrono::steady_clock::now();
         lock.lock();
         part.done = true;
         shared.changed.notify_all();
@@ -524,7 +538,11 @@ int parse_in_parallel(Run& r, std::size_t size, const ParallelSettings& settings
             auto found = shared.parts.find(j);
             if (found != shared.parts.end()) {
                 Part* waiting = found->second.get();
+                if (!waiting->done && !wait_for_parts &&
+                    std::chrono::steady_clock::now() - waiting->started < shared.part_time / 2)
+                    shared.leave_next_to_run = true;
                 shared.changed.wait(lock, [&] { return waiting->done; });
+                shared.part_time = waiting->finished - waiting->started;
                 part = std::move(found->second);
                 shared.parts.erase(found);
                 take = part->usable && matches(part->start_point, r, p);

@@ -145,7 +145,8 @@ int run_in_parts(const fs::path& scratch, const std::vector<std::string>& words,
     request.base_dir = scratch.string();
     std::string console_text;
     request.console_capture = &console_text;
-    request.parallel = {.workers = 3, .chunk_bytes = 1, .min_input_bytes = 1, .wait_for_parts = true};
+    request.parallel = {
+        .workers = 3, .chunk_bytes = 1, .min_input_bytes = 1, .wait_for_parts = true};
     int status = zefa::run_zefa(*dialect, request);
     write_file(console, console_text);
     return status;

@@ -6,8 +6,8 @@
 #include "scanner/scanner.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -165,8 +165,8 @@ std::size_t read_at(const InputSource& in, std::size_t offset, unsigned char* de
 }
 
 bool is_name_char(unsigned char c, bool dollar_in_names) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '_' || (c == '$' && dollar_in_names);
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           (c == '$' && dollar_in_names);
 }
 
 // Whether text (with `available` bytes) begins with the word, in any case,
@@ -255,8 +255,9 @@ void split(Shared& shared, const InputSource& in, std::size_t gap, bool dollar_i
             }
             const void* newline = std::memchr(b + i, '\n', limit - i);
             std::size_t end =
-                newline ? static_cast<std::size_t>(static_cast<const unsigned char*>(newline) - b) + 1
-                        : limit;
+                newline
+                    ? static_cast<std::size_t>(static_cast<const unsigned char*>(newline) - b) + 1
+                    : limit;
             text += (end - i) - dropped_carriage_returns(b + i, end - i);
             if (newline != nullptr) {
                 ++line;
@@ -446,8 +447,8 @@ void take_over(Run& r, ParseState& p, Part& part) {
 } // namespace
 
 bool use_parallel_parse(const ParallelSettings& settings, std::size_t size) {
-    std::size_t least = settings.min_input_bytes > 0 ? settings.min_input_bytes
-                                                     : default_min_input_bytes;
+    std::size_t least =
+        settings.min_input_bytes > 0 ? settings.min_input_bytes : default_min_input_bytes;
     return size >= least && worker_count(settings) > 0;
 }
 
@@ -466,8 +467,8 @@ int parse_in_parallel(Run& r, std::size_t size, const ParallelSettings& settings
     const std::size_t max_part_bytes = settings.max_part_bytes > 0
                                            ? settings.max_part_bytes
                                            : std::max(2 * gap, default_max_part_bytes);
-    const PartSetup setup{&r.dialect, size, max_part_bytes, r.options, r.base_dir, r.input,
-                          r.listing_file.is_open(), r.doc_file.is_open()};
+    const PartSetup setup{&r.dialect, size,    max_part_bytes,           r.options,
+                          r.base_dir, r.input, r.listing_file.is_open(), r.doc_file.is_open()};
     const bool dollar_in_names = r.dialect.dialect == Dialect::Vax;
 
     Threads threads(shared);
@@ -497,8 +498,8 @@ int parse_in_parallel(Run& r, std::size_t size, const ParallelSettings& settings
         bool known = false;
         {
             std::unique_lock<std::mutex> lock(shared.mutex);
-            shared.changed.wait(
-                lock, [&] { return shared.boundaries.size() > j || shared.split_done; });
+            shared.changed.wait(lock,
+                                [&] { return shared.boundaries.size() > j || shared.split_done; });
             known = shared.boundaries.size() > j;
             if (known)
                 boundary = shared.boundaries[j];

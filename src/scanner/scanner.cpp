@@ -178,8 +178,9 @@ std::size_t read_source(Run& r, unsigned char* destination, std::size_t room) {
         return n;
     }
     for (;;) {
-        ssize_t n = in.positioned ? ::pread(in.fd, destination, room, static_cast<off_t>(in.position))
-                                  : ::read(in.fd, destination, room);
+        ssize_t n = in.positioned
+                        ? ::pread(in.fd, destination, room, static_cast<off_t>(in.position))
+                        : ::read(in.fd, destination, room);
         if (n >= 0) {
             in.position += static_cast<std::size_t>(n);
             return static_cast<std::size_t>(n);

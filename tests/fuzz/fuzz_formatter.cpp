@@ -84,9 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Outcome alone = run(source, options, {.workers = 0});
         if (alone.status < 0 || alone.status > 2)
             std::abort();
-        Outcome in_parts = run(source, options,
-                               {.workers = 2, .chunk_bytes = 64, .min_input_bytes = 1,
-                                .wait_for_parts = true});
+        Outcome in_parts =
+            run(source, options,
+                {.workers = 2, .chunk_bytes = 64, .min_input_bytes = 1, .wait_for_parts = true});
         if (!(in_parts == alone))
             std::abort();
     }

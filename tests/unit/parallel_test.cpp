@@ -83,15 +83,19 @@ ParallelStats expect_same_outcome(const DialectDef& dialect, const std::string& 
 
 std::string routine(int n, bool with_comment = true) {
     std::string k = std::to_string(n);
-    return (with_comment ? "(* routine " + k + " *)\n" : std::string()) +
-           "procedure work" + k + "(count: integer; var total: integer);\n"
+    return (with_comment ? "(* routine " + k + " *)\n" : std::string()) + "procedure work" + k +
+           "(count: integer; var total: integer);\n"
            "var i: integer;\n"
            "begin\n"
            "   total := 0;\n"
            "   for i := 1 to count do\n"
            "      if i mod 3 = 0 then total := total + i else total := total - 1;\n"
-           "   while total > 10 do begin total := total - 4; work" + k + "(1, total) end;\n"
-           "   writeln('work" + k + "', total:8, 1.25:6:2)\n"
+           "   while total > 10 do begin total := total - 4; work" +
+           k +
+           "(1, total) end;\n"
+           "   writeln('work" +
+           k +
+           "', total:8, 1.25:6:2)\n"
            "end;\n\n";
 }
 
@@ -106,8 +110,8 @@ std::string program_of(int routines, const std::string& between = {}) {
 // the side files and translation on.
 TEST(ParallelParse, TakesOverOrdinaryParts) {
     const std::string source = program_of(12);
-    const std::vector<std::string> documented = {"DOCUMENT", "DEFINITION", "CALLING",
-                                                 "TRANSLATE", "KWUPPER",  "COMM1"};
+    const std::vector<std::string> documented = {"DOCUMENT",  "DEFINITION", "CALLING",
+                                                 "TRANSLATE", "KWUPPER",    "COMM1"};
     for (const DialectDef* dialect : {&vax, &turbo, &std_pascal}) {
         // Every part after the run's own first one.
         EXPECT_EQ(expect_same_outcome(*dialect, source).parts_taken, 11);
@@ -140,7 +144,8 @@ TEST(ParallelParse, SameOutcomeWherePartsDiffer) {
             return text + "\r";
         }(),
         // A Ctrl-Z ends the source in the middle.
-        program_of(6, "\x1a" "procedure after; begin end;\n"),
+        program_of(6, "\x1a"
+                      "procedure after; begin end;\n"),
         // Text after the program.
         program_of(4) + "procedure trailing;\nbegin end;\n",
         // Routine words in other cases and as the start of longer names.

@@ -306,7 +306,7 @@ void format_part(Part& part, const Snapshot& from, const PartSetup& setup) {
         // boundary's, or whose parse moved before reaching it, is of no use.
         const GrammarTables& g = *setup.dialect->grammar;
         part.parse = from.parse;
-        part.parse.lookahead = -1;
+        part.parse.lookahead = no_lookahead;
         w->pause_offset = 0;
         if (g.parse(*w, part.parse, nullptr) != parse_paused ||
             !paused_at(*w, part.start.text_offset) || !same_stacks(part.parse, from.parse))
@@ -375,10 +375,6 @@ void work(Shared& shared, const PartSetup& setup) {
         part.has_end = index + 1 < shared.boundaries.size();
         if (part.has_end)
             part.end = shared.boundaries[index + 1];
-        if (!shared.spare_outputs.empty()) {
-            part.output = std::move(shared.spare_outputs.back());
-            shared.spare_outputs.pop_back();
-        }
         shared.parts[index] = std::move(owned);
         const std::size_t part_end = part.has_end ? part.end.raw_offset : setup.source_size;
         if (part_end > part.start.raw_offset + setup.max_part_bytes) {
@@ -386,10 +382,15 @@ void work(Shared& shared, const PartSetup& setup) {
             shared.changed.notify_all();
             continue;
         }
+        if (!shared.spare_outputs.empty()) {
+            part.output = std::move(shared.spare_outputs.back());
+            shared.spare_outputs.pop_back();
+        }
         std::shared_ptr<const Snapshot> from = shared.start_state;
         ++shared.parts_started;
-        lock.unlock();
+        // Under the lock: the run reads it while the part is being formatted.
         part.started = std::chrono::steady_clock::now();
+        lock.unlock();
         format_part(part, *from, setup);
         part.finished = std::chrono::steady_clock::now();
         lock.lock();

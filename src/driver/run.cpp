@@ -206,7 +206,7 @@ int zefa_main(const DialectDef& dialect, int argc, char** argv) {
     RunRequest request;
     for (int i = 1; i < argc; ++i)
         request.args.emplace_back(argv[i]);
-    // ZEFA_THREADS caps the threads a large source is formatted with; batch
+    // ZEFA_THREADS sets the threads a large source is formatted with; batch
     // jobs that run many formatters at once set it to 1.
     if (const char* threads = std::getenv("ZEFA_THREADS"))
         request.parallel.workers = threads_setting(threads);

@@ -19,7 +19,6 @@ namespace zefa::parse_loop {
 
 constexpr std::size_t initial_stack_size = 200;
 constexpr std::size_t max_stack_size = 10000;
-constexpr int no_lookahead = -1;
 
 // A popped value releases a text that lives on the heap; a short text stays
 // in its slot until the slot is written again, which costs nothing.

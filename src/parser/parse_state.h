@@ -15,13 +15,16 @@ namespace zefa {
 // pause_offset; the others are 0 accepted, 1 given up, 2 stack overflow.
 constexpr int parse_paused = 3;
 
+// ParseState::lookahead before the look-ahead token is read.
+constexpr int no_lookahead = -1;
+
 struct ParseState {
     // The stacks are arrays with `top` the index of the topmost entry; slots
     // above it keep their (short) strings for reuse.
     std::vector<std::int16_t> states;
     std::vector<SemanticValue> values;
     std::size_t top = 0;
-    int lookahead = -1; // a terminal index, or -1 for none read
+    int lookahead = no_lookahead; // a terminal index
     bool started = false;
 };
 

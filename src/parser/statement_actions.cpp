@@ -449,13 +449,24 @@ std::string hexadecimal_text(Run& r, std::string_view digits) {
     return cat({"$", digits});
 }
 
-// The compiler reads the letter in either case as the same character.
-std::string control_character_text(std::string_view name) {
+// The compiler reads the letter in either case as the same character; the
+// translation writes its code, as "#7" would be written for "^G".
+std::string control_character_text(Run& r, std::string_view name) {
     std::string text = cat({"^", name});
     for (char& c : text)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
+    if (r.options.translate && text.size() == 2 && text[1] >= '@' && text[1] <= '_')
+        return character_code_text(r, std::to_string(text[1] - '@'));
     return text;
+}
+
+// Translated, the pieces are calls of CHR and quoted strings, which only
+// "+" joins into one string.
+void join_character_pieces(Run& r, std::string& left, std::string_view right) {
+    if (r.options.translate)
+        left += '+';
+    left += right;
 }
 
 } // namespace zefa

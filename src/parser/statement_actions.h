@@ -93,7 +93,9 @@ std::string percent_digits_text(Run& r, std::string_view piece);
 std::string character_code_text(Run& r, std::string_view code);
 std::string hexadecimal_text(Run& r, std::string_view digits);
 // turbo "^G" from the name after the "^".
-std::string control_character_text(std::string_view name);
+std::string control_character_text(Run& r, std::string_view name);
+// Appends a quoted string or character code to the pieces written before it.
+void join_character_pieces(Run& r, std::string& left, std::string_view right);
 
 // A REAL is written by real_text (core/real_literal.h).
 

@@ -109,6 +109,19 @@ void print_empty_controlled(Run& r) {
     r.parser.last_was_compound = false;
 }
 
+void begin_compound_body_after_comments(Run& r) {
+    if (r.comments.empty()) {
+        begin_compound_body(r);
+        return;
+    }
+    flush_comment(r, Break::Before);
+    --r.writer.indent_level;
+    new_line(r);
+    print_keyword(r, "BEGIN");
+    ++r.writer.indent_level;
+    doc_line(r, "{\n");
+}
+
 namespace {
 
 // The header line of IF, WHILE, CASE: "<keyword> <phrase> <closer>", with

@@ -34,6 +34,10 @@ void begin_compound_statement(Run& r);
 void end_compound_statement(Run& r);
 // The empty body after THEN, ELSE or DO: the ";" follows the header.
 void print_empty_controlled(Run& r);
+// The BEGIN of a compound body after the comments collected before it:
+// without any, as begin_compound_body; else they stand on lines of their
+// own at the body's level and BEGIN starts the next line.
+void begin_compound_body_after_comments(Run& r);
 
 void begin_if(Run& r, std::string_view condition);
 void print_else(Run& r);

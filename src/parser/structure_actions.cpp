@@ -233,6 +233,13 @@ std::string print_list_text(Run& r, std::string_view state, std::string_view tex
     return std::string(list_line_open);
 }
 
+std::string print_list_option(Run& r, std::string_view state, std::string_view text) {
+    if (state == list_line_open)
+        print(r, " ");
+    print(r, text);
+    return std::string(list_line_open);
+}
+
 std::string print_list_comment(Run& r, std::string_view state, std::string&& text) {
     if (state == list_line_start) {
         // A comment printed here before has already printed the held ones.

@@ -89,6 +89,9 @@ std::string begin_listed_section(Run& r, std::string_view keyword);
 // An entry, or the text between entries (","), of such a list.
 std::string print_list_text(Run& r, std::string_view state, std::string_view text);
 std::string print_list_comment(Run& r, std::string_view state, std::string&& text);
+// An option after an entry ("index 3"), one blank after the text before it
+// on its line.
+std::string print_list_option(Run& r, std::string_view state, std::string_view text);
 // The ";" of such a section and the comments after it, as a one-line
 // section ends.
 void end_listed_section(Run& r);

@@ -131,6 +131,8 @@ inline constexpr Keyword keyword_table[] = {
     {"RESOURCESTRING", keyword_sets::turbo_ext},
     // The scanner gives a declared identifier label this code.
     {"PSEUDOLABEL",    keyword_sets::turbo_ext},
+    {"LIBRARY",        keyword_sets::turbo_ext},
+    {"EXPORTS",        keyword_sets::turbo_ext},
     // clang-format on
 };
 

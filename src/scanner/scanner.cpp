@@ -306,6 +306,7 @@ void start(Run& r) {
     s.unsigned_exponents = token_rules(d).unsigned_exponents;
     s.verbatim_alternatives = token_rules(d).verbatim_alternatives;
     s.extended_digits = token_rules(d).extended_digits;
+    s.nested_braces = token_rules(d).nested_braces;
     s.name_char_set = (s.dollar_in_names ? name_chars_with_dollar : name_chars).data();
     s.filter_classes = filter_class_table(d);
 }
@@ -767,6 +768,34 @@ int comment_read(Run& r, bool paren_star, long first_line) {
     return tok::COMMENT;
 }
 
+// A brace comment read up to its first "}" whose text opened nested ones:
+// the rest up to the "}" that closes it goes on its text.  The two ways of
+// reading differ only in such a comment, and real code is written for one
+// of them: when the nesting does not close before the input ends, the file
+// was written for flat comments, and it is read so from here on.
+void read_nested_brace_rest(Run& r, std::string& text) {
+    ScannerState& s = r.scanner;
+    std::size_t depth = static_cast<std::size_t>(std::count(text.begin(), text.end(), '{'));
+    const std::size_t from = s.position - s.token_start;
+    std::size_t k = from;
+    for (;; ++k) {
+        const int c = char_at(r, k);
+        if (c < 0) {
+            s.flat_braces = true;
+            return;
+        }
+        if (c == '{')
+            ++depth;
+        else if (c == '}' && --depth == 0)
+            break;
+    }
+    const char* rest = reinterpret_cast<const char*>(s.buffer.data()) + s.token_start + from;
+    text.push_back('}');
+    text.append(rest, k - from);
+    r.scanner.line_number += std::count(rest, rest + (k - from), '\n');
+    s.position = s.token_start + k + 1;
+}
+
 // The comment text is the inner text as written; newlines in it are source
 // lines.  Input that ends inside reports the line the comment began on.
 int comment_rule(Run& r, bool paren_star) {
@@ -810,6 +839,8 @@ int comment_rule(Run& r, bool paren_star) {
                 continue;
             }
         } else if (c == '}') {
+            if (s.nested_braces && !s.flat_braces && text.find('{') != std::string::npos)
+                read_nested_brace_rest(r, text);
             return comment_read(r, false, first_line);
         }
         if (c == '\n')

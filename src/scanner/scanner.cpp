@@ -684,8 +684,12 @@ bool first_alternative_is_not_pascal(Run& r) {
                 keyword = lookup_keyword(d, name, length) >= 0;
                 for (std::size_t i = 0; i < length; ++i)
                     name[i] = upper_case[name[i]];
-                absolute =
-                    std::string_view(reinterpret_cast<const char*>(name), length) == "ABSOLUTE";
+                const std::string_view word(reinterpret_cast<const char*>(name), length);
+                absolute = word == "ABSOLUTE";
+                // Assembler statements are names in a row too ("MOV AX, 1"):
+                // an alternative with an ASM body is Pascal.
+                if (keyword && word == "ASM")
+                    return false;
             }
             if (after_name && !keyword && !absolute)
                 return true;
@@ -713,12 +717,21 @@ bool first_alternative_is_not_pascal(Run& r) {
         if (brace || paren_star) {
             std::size_t inner = k + (brace ? 1 : 2);
             std::size_t end = inner;
-            for (;; ++end) {
+            const bool nesting = brace && s.nested_braces && !s.flat_braces;
+            for (std::size_t open = 0;; ++end) {
                 int e = char_at(r, end);
                 if (e < 0)
                     return false;
-                if (brace ? e == '}' : (e == '*' && char_at(r, end + 1) == ')'))
-                    break;
+                if (!brace) {
+                    if (e == '*' && char_at(r, end + 1) == ')')
+                        break;
+                } else if (nesting && e == '{') {
+                    ++open;
+                } else if (e == '}') {
+                    if (open == 0)
+                        break;
+                    --open;
+                }
             }
             std::string word = directive_word(std::string_view(
                 reinterpret_cast<const char*>(s.buffer.data()) + s.token_start + inner,

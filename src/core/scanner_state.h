@@ -65,6 +65,9 @@ struct FilterState {
     // Identifier labels declared so far (extended Turbo), as the scanner
     // delivers the names; such a name scans as a label.
     std::vector<std::string> label_names;
+    // Set for the rest of the input by a nested brace comment that does not
+    // close: the file is written for flat brace comments.
+    bool flat_braces = false;
 
     // The scanner's: the line being read, and the value of the token read last.
     long line_number = 1;
@@ -88,7 +91,8 @@ struct FilterState {
                last_not_semicolon == other.last_not_semicolon &&
                in_interface_part == other.in_interface_part &&
                program_complete == other.program_complete && label_names == other.label_names &&
-               line_number == other.line_number && token_value == other.token_value;
+               flat_braces == other.flat_braces && line_number == other.line_number &&
+               token_value == other.token_value;
     }
 };
 
@@ -121,6 +125,7 @@ struct ScannerState : FilterState {
     bool unsigned_exponents = false;
     bool verbatim_alternatives = false;
     bool extended_digits = false;
+    bool nested_braces = false;
     const bool* name_char_set = nullptr;         // per byte, whether it goes on a name
     const FilterClass* filter_classes = nullptr; // per token code, for the filter
 };

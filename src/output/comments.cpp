@@ -27,15 +27,30 @@ void append_comment(Run& r, std::string&& text) {
 
 namespace {
 
+// Whether every "}" of the text closes a "{" before it and every "{" is
+// closed: such a text stays one comment in braces where they nest.
+bool braces_balance(std::string_view text) {
+    std::size_t depth = 0;
+    for (char c : text) {
+        if (c == '{')
+            ++depth;
+        else if (c == '}' && depth-- == 0)
+            return false;
+    }
+    return depth == 0;
+}
+
 // A comment is written in the chosen style unless its text holds that
 // style's closing delimiter, which would end it early and turn the rest of
-// it into program text; such a comment takes the other style.
-bool use_braces(CommentStyle style, std::string_view text) {
+// it into program text; such a comment takes the other style.  A nested
+// brace comment may hold both delimiters: where braces nest, its own
+// braces keep it whole.
+bool use_braces(CommentStyle style, std::string_view text, bool nested_braces) {
     bool braces = style == CommentStyle::Braces;
     if (braces && text.find('}') != std::string_view::npos)
-        return false;
+        return nested_braces && text.find("*)") != std::string_view::npos && braces_balance(text);
     if (!braces && text.find("*)") != std::string_view::npos)
-        return text.find('}') == std::string_view::npos;
+        return text.find('}') == std::string_view::npos || (nested_braces && braces_balance(text));
     return braces;
 }
 
@@ -59,7 +74,8 @@ void print_one_comment(Run& r, std::string_view text) {
         print(r, text.substr(verbatim_comment_mark.size()));
         return;
     }
-    bool braces = use_braces(r.options.comment_style, text);
+    bool braces = use_braces(r.options.comment_style, text,
+                             r.scanner.nested_braces && !r.scanner.flat_braces);
     print(r, braces ? "{" : "(*");
     print_comment_text(r, text);
     print(r, braces ? "}" : "*)");

@@ -34,7 +34,7 @@ void print_routine_heading(Run& r, const RoutineHeading& heading) {
     std::string text = cat({" ", heading.name});
     if (!heading.method.empty())
         text += cat({".", heading.method});
-    if (!heading.parameters.empty())
+    if (!heading.parameters.empty() || heading.empty_parentheses)
         text += cat({"(", heading.parameters, ")"});
     if (!heading.result.empty())
         text += cat({":", heading.result});

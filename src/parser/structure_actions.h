@@ -25,6 +25,7 @@ struct RoutineHeading {
     std::string_view method = {};     // the method of a "type.method" heading
     std::string_view parameters = {}; // inside the parentheses
     std::string_view result = {};     // the result type
+    bool empty_parentheses = false;   // "p()": parentheses without parameters
 };
 
 // Prints a routine heading on a line of its own, writes its definition line

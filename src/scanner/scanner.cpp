@@ -306,6 +306,7 @@ void start(Run& r) {
     s.unsigned_exponents = token_rules(d).unsigned_exponents;
     s.verbatim_alternatives = token_rules(d).verbatim_alternatives;
     s.extended_digits = token_rules(d).extended_digits;
+    s.nested_braces = token_rules(d).nested_braces;
     s.name_char_set = (s.dollar_in_names ? name_chars_with_dollar : name_chars).data();
     s.filter_classes = filter_class_table(d);
 }
@@ -683,8 +684,12 @@ bool first_alternative_is_not_pascal(Run& r) {
                 keyword = lookup_keyword(d, name, length) >= 0;
                 for (std::size_t i = 0; i < length; ++i)
                     name[i] = upper_case[name[i]];
-                absolute =
-                    std::string_view(reinterpret_cast<const char*>(name), length) == "ABSOLUTE";
+                const std::string_view word(reinterpret_cast<const char*>(name), length);
+                absolute = word == "ABSOLUTE";
+                // Assembler statements are names in a row too ("MOV AX, 1"):
+                // an alternative with an ASM body is Pascal.
+                if (keyword && word == "ASM")
+                    return false;
             }
             if (after_name && !keyword && !absolute)
                 return true;
@@ -712,12 +717,21 @@ bool first_alternative_is_not_pascal(Run& r) {
         if (brace || paren_star) {
             std::size_t inner = k + (brace ? 1 : 2);
             std::size_t end = inner;
-            for (;; ++end) {
+            const bool nesting = brace && s.nested_braces && !s.flat_braces;
+            for (std::size_t open = 0;; ++end) {
                 int e = char_at(r, end);
                 if (e < 0)
                     return false;
-                if (brace ? e == '}' : (e == '*' && char_at(r, end + 1) == ')'))
-                    break;
+                if (!brace) {
+                    if (e == '*' && char_at(r, end + 1) == ')')
+                        break;
+                } else if (nesting && e == '{') {
+                    ++open;
+                } else if (e == '}') {
+                    if (open == 0)
+                        break;
+                    --open;
+                }
             }
             std::string word = directive_word(std::string_view(
                 reinterpret_cast<const char*>(s.buffer.data()) + s.token_start + inner,
@@ -767,6 +781,34 @@ int comment_read(Run& r, bool paren_star, long first_line) {
     return tok::COMMENT;
 }
 
+// A brace comment read up to its first "}" whose text opened nested ones:
+// the rest up to the "}" that closes it goes on its text.  The two ways of
+// reading differ only in such a comment, and real code is written for one
+// of them: when the nesting does not close before the input ends, the file
+// was written for flat comments, and it is read so from here on.
+void read_nested_brace_rest(Run& r, std::string& text) {
+    ScannerState& s = r.scanner;
+    std::size_t depth = static_cast<std::size_t>(std::count(text.begin(), text.end(), '{'));
+    const std::size_t from = s.position - s.token_start;
+    std::size_t k = from;
+    for (;; ++k) {
+        const int c = char_at(r, k);
+        if (c < 0) {
+            s.flat_braces = true;
+            return;
+        }
+        if (c == '{')
+            ++depth;
+        else if (c == '}' && --depth == 0)
+            break;
+    }
+    const char* rest = reinterpret_cast<const char*>(s.buffer.data()) + s.token_start + from;
+    text.push_back('}');
+    text.append(rest, k - from);
+    r.scanner.line_number += std::count(rest, rest + (k - from), '\n');
+    s.position = s.token_start + k + 1;
+}
+
 // The comment text is the inner text as written; newlines in it are source
 // lines.  Input that ends inside reports the line the comment began on.
 int comment_rule(Run& r, bool paren_star) {
@@ -810,6 +852,8 @@ int comment_rule(Run& r, bool paren_star) {
                 continue;
             }
         } else if (c == '}') {
+            if (s.nested_braces && !s.flat_braces && text.find('{') != std::string::npos)
+                read_nested_brace_rest(r, text);
             return comment_read(r, false, first_line);
         }
         if (c == '\n')

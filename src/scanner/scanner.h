@@ -34,6 +34,9 @@ struct TokenRules {
     // The digits of "16#FF", "16#'FF FF'" (after the "#") and the whole of
     // "%x3F", "%B'1010'", "%O777" are one HEXDIGITS piece, as typed.
     bool extended_digits = false;
+    // A "{" inside a brace comment opens a nested one, as Free Pascal reads
+    // its own mode; a file whose nesting never closes reads them flat.
+    bool nested_braces = false;
 };
 
 constexpr TokenRules token_rules(Dialect d) {
@@ -44,6 +47,7 @@ constexpr TokenRules token_rules(Dialect d) {
     rules.unsigned_exponents = d == Dialect::TurboExt;
     rules.verbatim_alternatives = d == Dialect::TurboExt;
     rules.extended_digits = d == Dialect::VaxExt;
+    rules.nested_braces = d == Dialect::TurboExt;
     return rules;
 }
 

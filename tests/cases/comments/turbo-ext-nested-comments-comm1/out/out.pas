@@ -1,0 +1,13 @@
+program nested;
+
+var
+   x : integer;
+
+begin
+   (* a { nested } comment *)
+   x := 1;
+   (*x := 2; {$IFDEF DEBUG} writeln(x); {$ENDIF} x := 3;*)
+   x := 4;
+   { both (*delimiters*) { nested } }
+   x := 5;
+end.

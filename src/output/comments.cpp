@@ -4,6 +4,8 @@
 #include "output/held_comments.h"
 #include "output/writer.h"
 
+#include <cctype>
+
 namespace zefa {
 
 void reset_comments(Run& r) {
@@ -40,6 +42,22 @@ bool braces_balance(std::string_view text) {
     return depth == 0;
 }
 
+// "$IF ..." and "$ELSEIF ...", in any case.
+bool conditional_expression_directive(std::string_view text) {
+    auto starts_with_word = [text](std::string_view word) {
+        if (text.size() < word.size())
+            return false;
+        for (std::size_t i = 0; i < word.size(); ++i)
+            if ((text[i] | 0x20) != word[i])
+                return false;
+        if (text.size() == word.size())
+            return true;
+        const unsigned char next = static_cast<unsigned char>(text[word.size()]);
+        return !(std::isalnum(next) || next == '_');
+    };
+    return starts_with_word("$if") || starts_with_word("$elseif");
+}
+
 // A comment is written in the chosen style unless its text holds that
 // style's closing delimiter, which would end it early and turn the rest of
 // it into program text; such a comment takes the other style.  A nested
@@ -47,6 +65,12 @@ bool braces_balance(std::string_view text) {
 // braces keep it whole.
 bool use_braces(CommentStyle style, std::string_view text, bool nested_braces) {
     bool braces = style == CommentStyle::Braces;
+    // Free Pascal reads the expression of a conditional directive up to "}"
+    // only: "(*$IF x*)" does not compile, so where braces nest (the Free
+    // Pascal reading) such a directive keeps them.
+    if (nested_braces && !braces && conditional_expression_directive(text) &&
+        text.find('}') == std::string_view::npos)
+        return true;
     if (braces && text.find('}') != std::string_view::npos)
         return nested_braces && text.find("*)") != std::string_view::npos && braces_balance(text);
     if (!braces && text.find("*)") != std::string_view::npos)

@@ -39,6 +39,21 @@ bool use_braces(CommentStyle style, std::string_view text) {
     return braces;
 }
 
+// Whether the text is a conditional directive with an expression ("$IF
+// SizeOf(Extended)=10", "$ELSEIF"): the compiler misreads such an expression
+// in a (* *) comment, so the extended Turbo dialect keeps it in braces.
+bool is_conditional_expression(std::string_view text) {
+    if (text.empty() || text[0] != '$')
+        return false;
+    std::size_t end = 1;
+    while (end < text.size() &&
+           ((text[end] >= 'A' && text[end] <= 'Z') || (text[end] >= 'a' && text[end] <= 'z') ||
+            (text[end] >= '0' && text[end] <= '9') || text[end] == '_'))
+        ++end;
+    std::string word = upper_copy(text.substr(1, end - 1));
+    return word == "IF" || word == "ELSEIF";
+}
+
 void print_comment_text(Run& r, std::string_view text) {
     for (;;) {
         std::size_t end = text.find('\n');
@@ -60,6 +75,9 @@ void print_one_comment(Run& r, std::string_view text) {
         return;
     }
     bool braces = use_braces(r.options.comment_style, text);
+    if (!braces && r.dialect.dialect == Dialect::TurboExt && is_conditional_expression(text) &&
+        text.find('}') == std::string_view::npos)
+        braces = true;
     print(r, braces ? "{" : "(*");
     print_comment_text(r, text);
     print(r, braces ? "}" : "*)");

@@ -65,12 +65,6 @@ bool conditional_expression_directive(std::string_view text) {
 // braces keep it whole.
 bool use_braces(CommentStyle style, std::string_view text, bool nested_braces) {
     bool braces = style == CommentStyle::Braces;
-    // Free Pascal reads the expression of a conditional directive up to "}"
-    // only: "(*$IF x*)" does not compile, so where braces nest (the Free
-    // Pascal reading) such a directive keeps them.
-    if (nested_braces && !braces && conditional_expression_directive(text) &&
-        text.find('}') == std::string_view::npos)
-        return true;
     if (braces && text.find('}') != std::string_view::npos)
         return nested_braces && text.find("*)") != std::string_view::npos && braces_balance(text);
     if (!braces && text.find("*)") != std::string_view::npos)
@@ -100,6 +94,12 @@ void print_one_comment(Run& r, std::string_view text) {
     }
     bool braces = use_braces(r.options.comment_style, text,
                              r.scanner.nested_braces && !r.scanner.flat_braces);
+    // Free Pascal reads the expression of a conditional directive up to "}"
+    // only: "(*$IF x*)" does not compile, so the extended Turbo dialect keeps
+    // such a directive in braces.
+    if (!braces && r.dialect.dialect == Dialect::TurboExt &&
+        conditional_expression_directive(text) && text.find('}') == std::string_view::npos)
+        braces = true;
     print(r, braces ? "{" : "(*");
     print_comment_text(r, text);
     print(r, braces ? "}" : "*)");

@@ -233,6 +233,13 @@ std::string print_list_text(Run& r, std::string_view state, std::string_view tex
     return std::string(list_line_open);
 }
 
+std::string spelling_as_written(const Run& r, std::string_view converted) {
+    std::string_view written = token_text(r);
+    if (lower_copy(written) != lower_copy(converted))
+        return std::string(converted);
+    return std::string(written);
+}
+
 std::string print_list_option(Run& r, std::string_view state, std::string_view text) {
     if (state == list_line_open)
         print(r, " ");

@@ -90,6 +90,11 @@ std::string begin_listed_section(Run& r, std::string_view keyword);
 // An entry, or the text between entries (","), of such a list.
 std::string print_list_text(Run& r, std::string_view state, std::string_view text);
 std::string print_list_comment(Run& r, std::string_view state, std::string&& text);
+// An identifier as the source spells it, for a name whose letter case has a
+// meaning; `converted` is its text in the identifier case.  The identifier
+// must be the scanner's current token (the reduction that takes it reads no
+// look-ahead), else the converted text is kept.
+std::string spelling_as_written(const Run& r, std::string_view converted);
 // An option after an entry ("index 3"), one blank after the text before it
 // on its line.
 std::string print_list_option(Run& r, std::string_view state, std::string_view text);

@@ -10,11 +10,11 @@ begin
 end;
 
 exports
-   f index 1 name 'ff',g
+   F index 1 name 'ff',G
    (*$ifdef win32*)
    index 2
    (*$endif*)
-   ,h resident;
+   ,H resident;
 
 begin
 end.

@@ -27,21 +27,6 @@ void write_definition(Run& r, std::string_view kind, std::string_view name) {
     out.put('\n');
 }
 
-void write_definition(Run& r, std::string_view kind, std::string_view type_name,
-                      std::string_view method) {
-    if (!r.options.list_definitions)
-        return;
-    listing_indent(r, r.side_files.listing_level);
-    OutStream& out = r.listing_file;
-    out.write("definition of ");
-    out.write(kind);
-    out.write(": ");
-    out.write(type_name);
-    out.put('.');
-    out.write(method);
-    out.put('\n');
-}
-
 void write_call(Run& r, std::string_view kind, std::string_view name) {
     if (!r.options.list_calls)
         return;

@@ -16,9 +16,6 @@ void doc_indent(Run& r, int level);
 
 // "definition of <kind>: <name>\n" at listing_level, when list_definitions is on.
 void write_definition(Run& r, std::string_view kind, std::string_view name);
-// "definition of <kind>: <type>.<method>\n" at listing_level.
-void write_definition(Run& r, std::string_view kind, std::string_view type_name,
-                      std::string_view method);
 // "call of <kind>: <name>\n" at listing_level, when list_calls is on.
 void write_call(Run& r, std::string_view kind, std::string_view name);
 

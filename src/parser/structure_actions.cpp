@@ -4,6 +4,7 @@
 #include "parser/actions.h"
 #include "scanner/scanner.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -26,31 +27,40 @@ void print_program_heading(Run& r, std::string_view keyword, std::string_view na
         warn(r, keyword);
 }
 
+RoutineHeading heading_start(std::string_view keyword, std::string_view start) {
+    if (!start.empty() && start.front() == '[')
+        return {.attributes = start, .keyword = keyword};
+    return {.keyword = start.empty() ? keyword : start};
+}
+
 void print_routine_heading(Run& r, const RoutineHeading& heading) {
+    // A method's name is its object type's, a dot and the method's.
+    std::string_view type_name = heading.name;
+    const std::size_t dot = heading.name.find('.');
+    const bool method = dot != std::string_view::npos;
+    if (method)
+        type_name = heading.name.substr(0, dot);
     new_line(r);
     if (!heading.attributes.empty())
         print_parts(r, {heading.attributes, " "});
     print_keyword(r, heading.keyword);
-    std::string text = cat({" ", heading.name});
-    if (!heading.method.empty())
-        text += cat({".", heading.method});
+    print_parts(r, {" ", heading.name});
     if (!heading.parameters.empty() || heading.empty_parentheses)
-        text += cat({"(", heading.parameters, ")"});
+        print_parts(r, {"(", heading.parameters, ")"});
     if (!heading.result.empty())
-        text += cat({":", heading.result});
-    text += ";";
-    print(r, text);
+        print_parts(r, {":", heading.result});
+    print(r, ";");
     new_line(r);
-    std::string kind = lower_copy(heading.keyword);
-    if (heading.method.empty())
-        write_definition(r, kind, heading.name);
-    else
-        write_definition(r, kind, heading.name, heading.method);
+    // The kind is the keyword in lower case; keywords are short.
+    char kind[16];
+    const std::size_t kind_length = std::min(heading.keyword.size(), sizeof kind);
+    to_lower_copy(heading.keyword.substr(0, kind_length), kind);
+    write_definition(r, std::string_view(kind, kind_length), heading.name);
     ++r.side_files.listing_level;
-    push_routine_name(r, heading.name);
+    push_routine_name(r, type_name);
     if (!heading.attributes.empty())
         warn(r, "attributes");
-    if (!heading.method.empty())
+    if (method)
         warn(r, "methods");
     if (heading.keyword == "CONSTRUCTOR" || heading.keyword == "DESTRUCTOR")
         warn(r, heading.keyword);

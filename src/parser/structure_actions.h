@@ -21,12 +21,16 @@ void print_program_heading(Run& r, std::string_view keyword, std::string_view na
 struct RoutineHeading {
     std::string_view attributes = {}; // "[...]" before the keyword
     std::string_view keyword = {};    // PROCEDURE, FUNCTION, CONSTRUCTOR, DESTRUCTOR
-    std::string_view name = {};       // the routine, or the object type of a method
-    std::string_view method = {};     // the method of a "type.method" heading
+    std::string_view name = {};       // the routine, or "type.method" for a method
     std::string_view parameters = {}; // inside the parentheses
     std::string_view result = {};     // the result type
     bool empty_parentheses = false;   // "p()": parentheses without parameters
 };
+
+// A heading of `keyword` from the text of its start as the grammar leaves
+// it: the attribute list ("[...]"), another keyword (CONSTRUCTOR,
+// DESTRUCTOR), or nothing.
+RoutineHeading heading_start(std::string_view keyword, std::string_view start);
 
 // Prints a routine heading on a line of its own, writes its definition line
 // (kind = the keyword in lower case), opens a listing level and pushes the

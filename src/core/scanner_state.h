@@ -17,6 +17,14 @@ struct PutAsideToken {
     bool operator==(const PutAsideToken&) const = default;
 };
 
+// An identifier a LABEL section declared, with the routine level it was
+// declared at: the scanner gives the name as a label until that routine ends.
+struct LabelName {
+    std::string name;
+    int level;
+    bool operator==(const LabelName&) const = default;
+};
+
 // The value of the token the scanner read last: identifiers (in the
 // identifier case), strings, comments (inner text), hexadecimal digits and
 // INTEGER digits without leading zeros in `text`, a REAL's exact value in
@@ -64,7 +72,7 @@ struct FilterState {
     bool program_complete = false;  // nothing is scanned after the program's end
     // Identifier labels declared so far (extended Turbo), as the scanner
     // delivers the names; such a name scans as a label.
-    std::vector<std::string> label_names;
+    std::vector<LabelName> label_names;
     // Set for the rest of the input by a nested brace comment that does not
     // close: the file is written for flat brace comments.
     bool flat_braces = false;

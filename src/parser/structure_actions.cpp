@@ -175,6 +175,7 @@ void print_asm_block(Run& r, std::string_view text) {
     new_line(r);
     print_parts(r, {text, ";"});
     new_line(r);
+    forget_label_names(r, r.side_files.listing_level);
     --r.side_files.listing_level;
     pop_routine_name(r);
 }
@@ -185,6 +186,7 @@ void end_routine_block(Run& r) {
     print_keyword(r, "END");
     print(r, ";");
     new_line(r);
+    forget_label_names(r, r.side_files.listing_level);
     --r.side_files.listing_level;
     --r.side_files.doc_level;
     doc_line(r, "END of routine ", top_routine_name(r), "\n\n");
@@ -213,7 +215,7 @@ void remember_label_names(Run& r, std::string_view labels) {
         std::string_view label = labels.substr(0, comma);
         if (!label.empty() &&
             (std::isalpha(static_cast<unsigned char>(label[0])) || label[0] == '_'))
-            declare_label_name(r, label);
+            declare_label_name(r, label, r.side_files.listing_level);
         labels = comma == std::string_view::npos ? std::string_view{} : labels.substr(comma + 1);
     }
 }

@@ -495,8 +495,8 @@ constexpr int label_name_code = keyword_code("PSEUDOLABEL");
 inline int identifier_or_label(const Run& r) {
     if (r.scanner.label_names.empty()) [[likely]]
         return tok::IDENTIFIER;
-    for (const std::string& name : r.scanner.label_names)
-        if (name == r.scanner.token_value.text)
+    for (const LabelName& label : r.scanner.label_names)
+        if (label.name == r.scanner.token_value.text)
             return label_name_code;
     return tok::IDENTIFIER;
 }

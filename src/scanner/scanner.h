@@ -106,9 +106,11 @@ void end_of_program(Run& r);
 // (where the dialect has the marker).
 void enter_interface_part(Run& r);
 void leave_interface_part(Run& r);
-// An identifier label is declared (extended Turbo): from now on the name
-// scans as a label, as the scanner delivers it (in the identifier case).
-void declare_label_name(Run& r, std::string_view name);
+// An identifier label is declared (extended Turbo) in a routine of the given
+// level: from now on the name scans as a label, as the scanner delivers it
+// (in the identifier case), until the routine ends and its labels with it.
+void declare_label_name(Run& r, std::string_view name, int level);
+void forget_label_names(Run& r, int level);
 
 // The parser's error recovery dropped the token next_token returned last: a
 // RECORD or OBJECT keyword it was opens nothing, so it neither waits for an

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace zefa {
 namespace {
@@ -214,8 +215,13 @@ void leave_interface_part(Run& r) {
     s.in_interface_part = false;
 }
 
-void declare_label_name(Run& r, std::string_view name) {
-    r.scanner.label_names.emplace_back(name);
+void declare_label_name(Run& r, std::string_view name, int level) {
+    r.scanner.label_names.push_back({std::string(name), level});
+}
+
+void forget_label_names(Run& r, int level) {
+    std::erase_if(r.scanner.label_names,
+                  [level](const LabelName& label) { return label.level >= level; });
 }
 
 void token_discarded(Run& r) {

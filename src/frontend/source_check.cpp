@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -210,6 +211,14 @@ NormalForm normal_form(const DialectDef& dialect, std::string_view raw_text,
     // A ";" waits for the next token, which decides whether it counts.
     bool semicolon_waiting = false;
     NormalToken waiting;
+    TokenSpan waiting_span;
+    const bool spans = options.spans;
+    // With spans: the comments read while a ";" waits, which follow it.
+    std::size_t first_after_waiting = 0;
+    auto settle_waiting = [&](bool counted) {
+        for (std::size_t j = first_after_waiting; j < form.comment_gaps.size(); ++j)
+            form.comment_gaps[j] = form.comments[j].code_index + (counted ? 1 : 0);
+    };
     std::uint32_t line = 1;
     std::size_t counted_to = 0; // line feeds counted up to this offset
     auto line_at = [&](std::size_t offset) {
@@ -227,7 +236,7 @@ NormalForm normal_form(const DialectDef& dialect, std::string_view raw_text,
         counted_to = std::max(counted_to, offset);
         return line;
     };
-    auto add_code = [&](NormalToken token) {
+    auto add_code = [&](NormalToken token, TokenSpan span) {
         if (semicolon_waiting) {
             semicolon_waiting = false;
             const bool before_end =
@@ -235,14 +244,23 @@ NormalForm normal_form(const DialectDef& dialect, std::string_view raw_text,
             const std::uint64_t previous = form.code.empty() ? 0 : form.code.back().key;
             const bool empty_statement =
                 !form.code.empty() && (previous == keywords.begin || previous == keywords.repeat);
-            if (!before_end && !empty_statement)
+            if (!before_end && !empty_statement) {
                 form.code.push_back(waiting);
+                if (spans)
+                    form.code_spans.push_back(waiting_span);
+            }
+            if (spans)
+                settle_waiting(!before_end && !empty_statement);
         }
         if (token.key == semicolon) {
             semicolon_waiting = true;
             waiting = token;
+            waiting_span = span;
+            first_after_waiting = form.comments.size();
         } else {
             form.code.push_back(token);
+            if (spans)
+                form.code_spans.push_back(span);
         }
     };
     try {
@@ -278,7 +296,14 @@ NormalForm normal_form(const DialectDef& dialect, std::string_view raw_text,
                 form.comments.push_back(token);
                 // A conditional's verbatim alternatives are program text
                 // too: they must keep their place as a directive does.
-                if (value[0] == '$' || value.starts_with(verbatim_comment_mark)) {
+                const bool directive = value[0] == '$' || value.starts_with(verbatim_comment_mark);
+                if (spans) {
+                    form.comment_spans.push_back(
+                        {start, static_cast<std::size_t>(read_offset(r.scanner))});
+                    form.comment_is_directive.push_back(directive);
+                    form.comment_gaps.push_back(token.code_index);
+                }
+                if (directive) {
                     NormalToken directive = token;
                     // Blank runs as the comment compares them: the lines
                     // after a directive's first are indented anew.
@@ -310,13 +335,18 @@ NormalForm normal_form(const DialectDef& dialect, std::string_view raw_text,
                                 : key_of('C', std::to_string(code));
                 break;
             }
-            add_code(token);
+            add_code(token, {start, static_cast<std::size_t>(read_offset(r.scanner))});
         }
     } catch (const RunExit&) {
         form.scan_error = true;
     }
-    if (semicolon_waiting)
+    if (semicolon_waiting) {
         form.code.push_back(waiting);
+        if (spans) {
+            form.code_spans.push_back(waiting_span);
+            settle_waiting(true);
+        }
+    }
     r.console.close();
     if (!console.empty())
         form.scan_error = true;
@@ -385,6 +415,218 @@ long moved_directive(const NormalForm& before, const NormalForm& after) {
     if (i < before.directives.size())
         return before.directives[i].line;
     return j < after.directives.size() ? after.directives[j].line : 0;
+}
+
+namespace {
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\f' || c == '\v';
+}
+
+bool all_blank(std::string_view text, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i)
+        if (!is_blank(text[i]))
+            return false;
+    return true;
+}
+
+std::size_t begin_of_line(std::string_view text, std::size_t at) {
+    while (at > 0 && text[at - 1] != '\n')
+        --at;
+    return at;
+}
+
+std::size_t end_of_line(std::string_view text, std::size_t at) {
+    const std::size_t end = text.find('\n', at);
+    return end == std::string_view::npos ? text.size() : end;
+}
+
+std::string indentation_at(std::string_view text, std::size_t at) {
+    std::size_t begin = begin_of_line(text, at);
+    std::size_t end = begin;
+    while (end < text.size() && is_blank(text[end]))
+        ++end;
+    return std::string(text.substr(begin, end - begin));
+}
+
+// Takes the comment at [start, end) out of `text` with the blanks that set it
+// apart; a line it leaves blank goes with it.  Two tokens it stood between
+// keep a blank between them.
+void cut_comment(std::string& text, std::size_t start, std::size_t end) {
+    const std::size_t begin = begin_of_line(text, start);
+    const std::size_t stop = end_of_line(text, end);
+    const bool alone_before = all_blank(text, begin, start);
+    const bool alone_after = all_blank(text, end, stop);
+    if (alone_before && alone_after) {
+        if (stop < text.size())
+            text.erase(begin, stop + 1 - begin);
+        else if (begin > 0)
+            text.erase(begin - 1, stop - begin + 1);
+        else
+            text.erase(begin, stop - begin);
+        return;
+    }
+    if (alone_before) {
+        while (end < stop && is_blank(text[end]))
+            ++end;
+        text.erase(start, end - start);
+        return;
+    }
+    while (start > begin && is_blank(text[start - 1]))
+        --start;
+    text.erase(start, end - start);
+    if (start < text.size() && !is_blank(text[start]) && text[start] != '\n')
+        text.insert(start, " ");
+}
+
+// How a comment stood in the source: on a line of its own, and whether its
+// line ended after it.
+struct CommentPlace {
+    bool own_line = false;
+    bool ends_line = false;
+};
+
+struct Replacement {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::string text;
+};
+
+} // namespace
+
+std::string put_comments_back(const DialectDef& dialect, std::string_view source,
+                              std::string_view formatted, const NormalFormOptions& options) {
+    NormalFormOptions with_spans = options;
+    with_spans.spans = true;
+    const NormalForm in = normal_form(dialect, source, with_spans);
+    const NormalForm out = normal_form(dialect, formatted, with_spans);
+    const std::string unchanged(formatted);
+    // Text after the program's final full stop is not kept: only the
+    // comments before it are compared.
+    if (in.scan_error || out.scan_error || first_difference(in, out) != 0 ||
+        program_extent(in, out).comment_count != out.comments.size())
+        return unchanged;
+
+    // The comments to move, by their number among all comments: every
+    // directive out of place, and the other comments only where staying
+    // would put them on the wrong side of a directive.
+    const std::size_t count = out.comments.size();
+    std::vector<std::size_t> moved;
+    {
+        // The lowest source gap of a directive after each comment.
+        std::vector<std::uint32_t> limit(count + 1, UINT32_MAX);
+        for (std::size_t j = count; j-- > 0;)
+            limit[j] =
+                std::min(limit[j + 1], in.comment_is_directive[j] ? in.comment_gaps[j]
+                                                                  : std::uint32_t(UINT32_MAX));
+        std::uint32_t lowest = 0;
+        bool ordered = true;
+        for (std::size_t j = 0; j < count && ordered; ++j) {
+            const std::uint32_t there = out.comment_gaps[j];
+            const std::uint32_t gap =
+                !in.comment_is_directive[j] && lowest <= there && there <= limit[j + 1]
+                    ? there
+                    : in.comment_gaps[j];
+            ordered = gap >= lowest;
+            lowest = gap;
+            if (gap != there)
+                moved.push_back(j);
+        }
+        if (!ordered) {
+            moved.clear();
+            for (std::size_t j = 0; j < count; ++j)
+                if (in.comment_gaps[j] != out.comment_gaps[j])
+                    moved.push_back(j);
+        }
+    }
+    if (moved.empty())
+        return unchanged;
+    std::vector<bool> is_moved(in.comments.size(), false);
+    std::vector<std::string> texts(in.comments.size());
+    std::vector<CommentPlace> places(in.comments.size());
+    for (std::size_t j : moved) {
+        const std::size_t gap = in.comment_gaps[j];
+        // Before the first token or after the last there is nothing to
+        // stand between.
+        if (gap == 0 || gap >= out.code.size())
+            return unchanged;
+        is_moved[j] = true;
+        const TokenSpan& span = out.comment_spans[j];
+        texts[j] = std::string(formatted.substr(span.start, span.end - span.start));
+        const TokenSpan& at = in.comment_spans[j];
+        places[j].own_line = all_blank(source, begin_of_line(source, at.start), at.start);
+        places[j].ends_line = all_blank(source, at.end, end_of_line(source, at.end));
+    }
+
+    std::string text(formatted);
+    for (auto j = moved.rbegin(); j != moved.rend(); ++j)
+        cut_comment(text, out.comment_spans[*j].start, out.comment_spans[*j].end);
+    const NormalForm cut = normal_form(dialect, text, with_spans);
+    if (cut.scan_error || cut.code.size() != out.code.size() ||
+        cut.comments.size() != out.comments.size() - moved.size())
+        return unchanged;
+    // The number among all comments of each comment left in place.
+    std::vector<std::size_t> kept;
+    for (std::size_t j = 0; j < count; ++j)
+        if (!is_moved[j])
+            kept.push_back(j);
+
+    std::vector<Replacement> replacements;
+    std::size_t next_kept = 0; // the first comment left in place not before the gap
+    for (std::size_t first = 0; first < moved.size();) {
+        const std::size_t gap = in.comment_gaps[moved[first]];
+        std::size_t last = first;
+        while (last + 1 < moved.size() && in.comment_gaps[moved[last + 1]] == gap)
+            ++last;
+        while (next_kept < kept.size() && cut.comment_gaps[next_kept] < gap)
+            ++next_kept;
+        std::size_t kept_end = next_kept;
+        while (kept_end < kept.size() && cut.comment_gaps[kept_end] == gap)
+            ++kept_end;
+        // Between the tokens, or the comments left there, that they follow
+        // and precede in the source.
+        std::size_t after = cut.code_spans[gap - 1].end;
+        std::size_t before = cut.code_spans[gap].start;
+        if (next_kept < kept_end) {
+            if (moved[last] < kept[next_kept])
+                before = cut.comment_spans[next_kept].start;
+            else if (moved[first] > kept[kept_end - 1])
+                after = cut.comment_spans[kept_end - 1].end;
+            else
+                return unchanged;
+        }
+        // A ";" the formatter added before END stays with the token before.
+        for (std::size_t i = before; i > after; --i)
+            if (!is_blank(text[i - 1]) && text[i - 1] != '\n') {
+                after = i;
+                break;
+            }
+        const std::string_view blanks = std::string_view(text).substr(after, before - after);
+        const bool next_on_new_line = blanks.find('\n') != std::string_view::npos;
+        // The deeper of the two lines: inside the phrase that ends before
+        // END, or begins after BEGIN.
+        std::string indent = indentation_at(text, after);
+        if (const std::string next = indentation_at(text, before);
+            visual_width(next) > visual_width(indent))
+            indent = next;
+        std::string piece;
+        bool line_ended = false;
+        for (std::size_t k = first; k <= last; ++k) {
+            const std::size_t j = moved[k];
+            piece += places[j].own_line || line_ended ? "\n" + indent : std::string(" ");
+            piece += texts[j];
+            line_ended = places[j].ends_line || texts[j].starts_with("//");
+        }
+        if (next_on_new_line)
+            piece += blanks;
+        else
+            piece += line_ended ? "\n" + indent : std::string(" ");
+        replacements.push_back({after, before, std::move(piece)});
+        first = last + 1;
+    }
+    for (auto r = replacements.rbegin(); r != replacements.rend(); ++r)
+        text.replace(r->start, r->end - r->start, r->text);
+    return text;
 }
 
 long first_difference(const NormalForm& before, const NormalForm& after) {

@@ -458,9 +458,16 @@ void cut_comment(std::string& text, std::size_t start, std::size_t end) {
     const bool alone_before = all_blank(text, begin, start);
     const bool alone_after = all_blank(text, end, stop);
     if (alone_before && alone_after) {
-        if (stop < text.size())
+        if (stop < text.size()) {
             text.erase(begin, stop + 1 - begin);
-        else if (begin > 0)
+            // The formatter sets a group of comments apart with blank lines;
+            // without it, one is enough.
+            const bool blank_before =
+                begin > 0 && all_blank(text, begin_of_line(text, begin - 1), begin - 1);
+            const std::size_t next_end = end_of_line(text, begin);
+            if (blank_before && next_end < text.size() && all_blank(text, begin, next_end))
+                text.erase(begin, next_end + 1 - begin);
+        } else if (begin > 0)
             text.erase(begin - 1, stop - begin + 1);
         else
             text.erase(begin, stop - begin);

@@ -213,12 +213,20 @@ NormalForm normal_form(const DialectDef& dialect, std::string_view raw_text,
     NormalToken waiting;
     TokenSpan waiting_span;
     const bool spans = options.spans;
-    // With spans: the comments read while a ";" waits, which follow it.
+    // The comments and directives read while a ";" waits follow it: where
+    // it counts, they stand after one more token.
     std::size_t first_after_waiting = 0;
+    std::size_t first_directive_after_waiting = 0;
     auto settle_waiting = [&](bool counted) {
+        if (!counted)
+            return;
         for (std::size_t j = first_after_waiting; j < form.comment_gaps.size(); ++j)
-            form.comment_gaps[j] = form.comments[j].code_index + (counted ? 1 : 0);
+            ++form.comment_gaps[j];
+        for (std::size_t j = first_directive_after_waiting; j < form.directives.size(); ++j)
+            ++form.directives[j].code_index;
     };
+    // The directives' texts, blank runs collapsed, for their keys.
+    std::vector<std::string> directive_texts;
     std::uint32_t line = 1;
     std::size_t counted_to = 0; // line feeds counted up to this offset
     auto line_at = [&](std::size_t offset) {
@@ -249,14 +257,14 @@ NormalForm normal_form(const DialectDef& dialect, std::string_view raw_text,
                 if (spans)
                     form.code_spans.push_back(waiting_span);
             }
-            if (spans)
-                settle_waiting(!before_end && !empty_statement);
+            settle_waiting(!before_end && !empty_statement);
         }
         if (token.key == semicolon) {
             semicolon_waiting = true;
             waiting = token;
             waiting_span = span;
             first_after_waiting = form.comments.size();
+            first_directive_after_waiting = form.directives.size();
         } else {
             form.code.push_back(token);
             if (spans)
@@ -304,12 +312,10 @@ NormalForm normal_form(const DialectDef& dialect, std::string_view raw_text,
                     form.comment_gaps.push_back(token.code_index);
                 }
                 if (directive) {
-                    NormalToken directive = token;
                     // Blank runs as the comment compares them: the lines
                     // after a directive's first are indented anew.
-                    directive.key =
-                        key_of('D', collapsed + '@' + std::to_string(directive.code_index));
-                    form.directives.push_back(directive);
+                    form.directives.push_back(token);
+                    directive_texts.push_back(collapsed);
                 }
                 continue;
             }
@@ -342,11 +348,15 @@ NormalForm normal_form(const DialectDef& dialect, std::string_view raw_text,
     }
     if (semicolon_waiting) {
         form.code.push_back(waiting);
-        if (spans) {
+        if (spans)
             form.code_spans.push_back(waiting_span);
-            settle_waiting(true);
-        }
+        settle_waiting(true);
     }
+    // A directive is keyed with the tokens before it, a ";" it follows
+    // included: between a field and the ";" after it it reads differently.
+    for (std::size_t j = 0; j < form.directives.size(); ++j)
+        form.directives[j].key =
+            key_of('D', directive_texts[j] + '@' + std::to_string(form.directives[j].code_index));
     r.console.close();
     if (!console.empty())
         form.scan_error = true;

@@ -41,8 +41,9 @@ struct NormalForm {
     std::vector<NormalToken> code;     // everything but comments
     std::vector<NormalToken> comments; // comment texts, blank runs collapsed
     // Compiler directives ("{$IFDEF X}"), each keyed with the number of code
-    // tokens before it: a comment may move among the tokens, a directive
-    // must not, since it decides what the compiler reads.
+    // tokens before it, a ";" it follows included: a comment may move among
+    // the tokens, a directive must not, since it decides what the compiler
+    // reads.
     std::vector<NormalToken> directives;
     std::vector<MultiLineComment> multi_line_comments;
     // With NormalFormOptions::spans: where each of `code` and `comments`

@@ -612,6 +612,8 @@ std::string put_comments_back(const DialectDef& dialect, std::string_view source
             else
                 return unchanged;
         }
+        if (before < after)
+            return unchanged;
         // A ";" the formatter added before END stays with the token before.
         for (std::size_t i = before; i > after; --i)
             if (!is_blank(text[i - 1]) && text[i - 1] != '\n') {

@@ -433,67 +433,106 @@ bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\f' || c == '\v';
 }
 
-bool all_blank(std::string_view text, std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i)
-        if (!is_blank(text[i]))
-            return false;
-    return true;
-}
-
-std::size_t begin_of_line(std::string_view text, std::size_t at) {
-    while (at > 0 && text[at - 1] != '\n')
-        --at;
-    return at;
-}
-
-std::size_t end_of_line(std::string_view text, std::size_t at) {
-    const std::size_t end = text.find('\n', at);
-    return end == std::string_view::npos ? text.size() : end;
-}
-
-std::string indentation_at(std::string_view text, std::size_t at) {
-    std::size_t begin = begin_of_line(text, at);
-    std::size_t end = begin;
-    while (end < text.size() && is_blank(text[end]))
-        ++end;
-    return std::string(text.substr(begin, end - begin));
-}
-
-// Takes the comment at [start, end) out of `text` with the blanks that set it
-// apart; a line it leaves blank goes with it.  Two tokens it stood between
-// keep a blank between them.
-void cut_comment(std::string& text, std::size_t start, std::size_t end) {
-    const std::size_t begin = begin_of_line(text, start);
-    const std::size_t stop = end_of_line(text, end);
-    const bool alone_before = all_blank(text, begin, start);
-    const bool alone_after = all_blank(text, end, stop);
-    if (alone_before && alone_after) {
-        if (stop < text.size()) {
-            text.erase(begin, stop + 1 - begin);
-            // The formatter sets a group of comments apart with blank lines;
-            // without it, one is enough.
-            const bool blank_before =
-                begin > 0 && all_blank(text, begin_of_line(text, begin - 1), begin - 1);
-            const std::size_t next_end = end_of_line(text, begin);
-            if (blank_before && next_end < text.size() && all_blank(text, begin, next_end))
-                text.erase(begin, next_end + 1 - begin);
-        } else if (begin > 0)
-            text.erase(begin - 1, stop - begin + 1);
-        else
-            text.erase(begin, stop - begin);
-        return;
+// The lines of a text, so that questions about the line of an offset cost
+// no walk along it: where each line begins, and where its text that is not
+// blank begins and ends.
+class LineIndex {
+  public:
+    explicit LineIndex(std::string_view text) : text_(text) {
+        begins_.push_back(0);
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (text[i] == '\n')
+                begins_.push_back(i + 1);
+        firsts_.resize(begins_.size());
+        lasts_.resize(begins_.size());
+        for (std::size_t line = 0; line < begins_.size(); ++line) {
+            std::size_t first = begins_[line];
+            std::size_t last = end(line);
+            while (first < last && is_blank(text[first]))
+                ++first;
+            while (last > first && is_blank(text[last - 1]))
+                --last;
+            firsts_[line] = first;
+            lasts_[line] = last;
+        }
     }
-    if (alone_before) {
-        while (end < stop && is_blank(text[end]))
-            ++end;
-        text.erase(start, end - start);
-        return;
+    std::size_t line(std::size_t at) const {
+        return static_cast<std::size_t>(std::upper_bound(begins_.begin(), begins_.end(), at) -
+                                        begins_.begin()) -
+               1;
     }
-    while (start > begin && is_blank(text[start - 1]))
-        --start;
-    text.erase(start, end - start);
-    if (start < text.size() && !is_blank(text[start]) && text[start] != '\n')
-        text.insert(start, " ");
+    std::size_t count() const { return begins_.size(); }
+    std::size_t begin(std::size_t line) const { return begins_[line]; }
+    // Where the line's feed stands, or the end of the text.
+    std::size_t end(std::size_t line) const {
+        return line + 1 < begins_.size() ? begins_[line + 1] - 1 : text_.size();
+    }
+    bool blank(std::size_t line) const { return firsts_[line] == end(line); }
+    // Only blanks between the start of the line of `at` and `at`.
+    bool blank_before(std::size_t at) const { return firsts_[line(at)] >= at; }
+    // Only blanks from `at` to the end of its line.
+    bool blank_after(std::size_t at) const { return lasts_[line(at)] <= at; }
+    std::string_view indentation(std::size_t at) const {
+        const std::size_t l = line(at);
+        return text_.substr(begins_[l], firsts_[l] - begins_[l]);
+    }
+
+  private:
+    std::string_view text_;
+    std::vector<std::size_t> begins_, firsts_, lasts_;
+};
+
+// The text without the comments at `spans` (in order), each with the blanks
+// that set it apart; lines they leave blank go with them, and two tokens
+// they stood between keep a blank between them.
+std::string cut_comments(std::string_view text, const std::vector<TokenSpan>& spans) {
+    const LineIndex lines(text);
+    std::string result;
+    result.reserve(text.size());
+    std::size_t copied = 0;
+    for (std::size_t a = 0; a < spans.size();) {
+        // Comments with only blanks and line breaks between them go as one.
+        std::size_t start = spans[a].start;
+        std::size_t end = spans[a].end;
+        for (++a; a < spans.size() && spans[a].start >= end; ++a) {
+            bool together = true;
+            for (std::size_t i = end; i < spans[a].start && together; ++i)
+                together = is_blank(text[i]) || text[i] == '\n';
+            if (!together)
+                break;
+            end = spans[a].end;
+        }
+        const bool alone_before = lines.blank_before(start);
+        const bool alone_after = lines.blank_after(end);
+        bool blank_between = false;
+        if (alone_before && alone_after) {
+            const std::size_t first = lines.line(start);
+            std::size_t last = lines.line(end);
+            // The formatter sets a group of comments apart with blank
+            // lines; without it, one is enough.
+            if (first > 0 && lines.blank(first - 1) && last + 1 < lines.count() &&
+                lines.blank(last + 1))
+                ++last;
+            start = lines.begin(first);
+            end = last + 1 < lines.count() ? lines.begin(last + 1) : text.size();
+            if (end == text.size() && start > 0)
+                --start; // the line feed before the last line
+        } else if (alone_before) {
+            while (end < text.size() && is_blank(text[end]))
+                ++end;
+        } else {
+            while (start > 0 && is_blank(text[start - 1]))
+                --start;
+            blank_between = !alone_after && !is_blank(text[end]);
+        }
+        start = std::max(start, copied);
+        result.append(text.substr(copied, start - copied));
+        if (blank_between)
+            result += ' ';
+        copied = end;
+    }
+    result.append(text.substr(copied));
+    return result;
 }
 
 // How a comment stood in the source: on a line of its own, and whether its
@@ -561,6 +600,7 @@ std::string put_comments_back(const DialectDef& dialect, std::string_view source
     std::vector<bool> is_moved(in.comments.size(), false);
     std::vector<std::string> texts(in.comments.size());
     std::vector<CommentPlace> places(in.comments.size());
+    const LineIndex source_lines(source);
     for (std::size_t j : moved) {
         const std::size_t gap = in.comment_gaps[j];
         // Before the first token or after the last there is nothing to
@@ -570,15 +610,16 @@ std::string put_comments_back(const DialectDef& dialect, std::string_view source
         is_moved[j] = true;
         const TokenSpan& span = out.comment_spans[j];
         texts[j] = std::string(formatted.substr(span.start, span.end - span.start));
-        const TokenSpan& at = in.comment_spans[j];
-        places[j].own_line = all_blank(source, begin_of_line(source, at.start), at.start);
-        places[j].ends_line = all_blank(source, at.end, end_of_line(source, at.end));
+        places[j].own_line = source_lines.blank_before(in.comment_spans[j].start);
+        places[j].ends_line = source_lines.blank_after(in.comment_spans[j].end);
     }
 
-    std::string text(formatted);
-    for (auto j = moved.rbegin(); j != moved.rend(); ++j)
-        cut_comment(text, out.comment_spans[*j].start, out.comment_spans[*j].end);
+    std::vector<TokenSpan> moved_spans;
+    for (std::size_t j : moved)
+        moved_spans.push_back(out.comment_spans[j]);
+    const std::string text = cut_comments(formatted, moved_spans);
     const NormalForm cut = normal_form(dialect, text, with_spans);
+    const LineIndex lines(text);
     if (cut.scan_error || cut.code.size() != out.code.size() ||
         cut.comments.size() != out.comments.size() - moved.size())
         return unchanged;
@@ -624,8 +665,8 @@ std::string put_comments_back(const DialectDef& dialect, std::string_view source
         const bool next_on_new_line = blanks.find('\n') != std::string_view::npos;
         // The deeper of the two lines: inside the phrase that ends before
         // END, or begins after BEGIN.
-        std::string indent = indentation_at(text, after);
-        if (const std::string next = indentation_at(text, before);
+        std::string indent(lines.indentation(after));
+        if (const std::string_view next = lines.indentation(before);
             visual_width(next) > visual_width(indent))
             indent = next;
         std::string piece;
@@ -643,9 +684,16 @@ std::string put_comments_back(const DialectDef& dialect, std::string_view source
         replacements.push_back({after, before, std::move(piece)});
         first = last + 1;
     }
-    for (auto r = replacements.rbegin(); r != replacements.rend(); ++r)
-        text.replace(r->start, r->end - r->start, r->text);
-    return text;
+    std::string result;
+    result.reserve(text.size() + text.size() / 8);
+    std::size_t copied = 0;
+    for (const Replacement& r : replacements) {
+        result.append(std::string_view(text).substr(copied, r.start - copied));
+        result += r.text;
+        copied = r.end;
+    }
+    result.append(std::string_view(text).substr(copied));
+    return result;
 }
 
 long first_difference(const NormalForm& before, const NormalForm& after) {

@@ -199,12 +199,20 @@ FormatResult format_source(const std::string& source, const FormatSettings& sett
     NormalFormOptions options;
     options.force_markers = formatting.force_comments;
     const NormalForm source_form = normal_form(dialect, source, options);
-    const NormalForm first_form = normal_form(dialect, first.output, options);
+    NormalForm first_form = normal_form(dialect, first.output, options);
     // The source as the scanner read it, for the columns of its comments.
     const std::string source_without_returns =
         source.find("\r\n") == std::string::npos ? std::string() : without_carriage_returns(source);
     const std::string_view scanned_source =
         source_without_returns.empty() ? std::string_view(source) : source_without_returns;
+    // Comments held past other tokens go back between the tokens they stood
+    // between, so that a compiler directive reads the same code.
+    const bool comments_put_back =
+        !formatting.translate && moved_directive(source_form, first_form) != 0;
+    if (comments_put_back) {
+        first.output = put_comments_back(dialect, scanned_source, first.output, options);
+        first_form = normal_form(dialect, first.output, options);
+    }
     // Only blanks inside comments change: the normal form stays first_form's.
     std::string output =
         first_form.multi_line_comments.empty()
@@ -253,21 +261,37 @@ FormatResult format_source(const std::string& source, const FormatSettings& sett
         result.diagnostics.push_back({line_of_offset(source, mark), 1, "warning",
                                       "the text after the end-of-file mark (Ctrl-Z) is not kept"});
 
-    // Formatting again must change nothing.
-    FormatterRun second = formatter(output, settings, false);
-    std::vector<Diagnostic> ignored;
-    if (read_messages(second.console, output, ignored) || second.status != 0)
-        return internal_error(ignored.empty() ? 1 : ignored.front().line,
-                              "the formatted text does not format again without an error "
-                              "(line of the formatted text)");
-    std::string again = std::move(second.output);
-    if (!first_form.multi_line_comments.empty())
-        again = align_comment_continuations(output, normal_form(dialect, output, options), again,
-                                            normal_form(dialect, again, options));
-    if (again != output)
-        return internal_error(first_differing_line(output, again),
-                              "formatting the formatted text again changes it (line of the "
-                              "formatted text)");
+    // Formatting again must change nothing.  A comment put back may stand
+    // where the grammar takes it on the next pass, which lays it out in its
+    // own way: such a text settles with one more pass, its tokens checked
+    // again.
+    for (int pass = 0;; ++pass) {
+        FormatterRun second = formatter(output, settings, false);
+        std::vector<Diagnostic> ignored;
+        if (read_messages(second.console, output, ignored) || second.status != 0)
+            return internal_error(ignored.empty() ? 1 : ignored.front().line,
+                                  "the formatted text does not format again without an error "
+                                  "(line of the formatted text)");
+        std::string again = std::move(second.output);
+        if (comments_put_back)
+            again = put_comments_back(dialect, output, again, options);
+        if (!first_form.multi_line_comments.empty())
+            again = align_comment_continuations(output, normal_form(dialect, output, options),
+                                                again, normal_form(dialect, again, options));
+        if (again == output)
+            break;
+        NormalForm again_form;
+        if (comments_put_back && pass == 0)
+            again_form = normal_form(dialect, again, options);
+        if (!comments_put_back || pass > 0 || again_form.scan_error ||
+            first_difference(source_form, again_form) != 0 ||
+            moved_directive(source_form, again_form) != 0)
+            return internal_error(first_differing_line(output, again),
+                                  "formatting the formatted text again changes it (line of the "
+                                  "formatted text)");
+        output = std::move(again);
+        first_form = std::move(again_form);
+    }
 
     result.outcome = output == source ? Outcome::unchanged : Outcome::formatted;
     result.output = std::move(output);

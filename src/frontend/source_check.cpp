@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -210,6 +211,22 @@ NormalForm normal_form(const DialectDef& dialect, std::string_view raw_text,
     // A ";" waits for the next token, which decides whether it counts.
     bool semicolon_waiting = false;
     NormalToken waiting;
+    TokenSpan waiting_span;
+    const bool spans = options.spans;
+    // The comments and directives read while a ";" waits follow it: where
+    // it counts, they stand after one more token.
+    std::size_t first_after_waiting = 0;
+    std::size_t first_directive_after_waiting = 0;
+    auto settle_waiting = [&](bool counted) {
+        if (!counted)
+            return;
+        for (std::size_t j = first_after_waiting; j < form.comment_gaps.size(); ++j)
+            ++form.comment_gaps[j];
+        for (std::size_t j = first_directive_after_waiting; j < form.directives.size(); ++j)
+            ++form.directives[j].code_index;
+    };
+    // The directives' texts, blank runs collapsed, for their keys.
+    std::vector<std::string> directive_texts;
     std::uint32_t line = 1;
     std::size_t counted_to = 0; // line feeds counted up to this offset
     auto line_at = [&](std::size_t offset) {
@@ -227,7 +244,7 @@ NormalForm normal_form(const DialectDef& dialect, std::string_view raw_text,
         counted_to = std::max(counted_to, offset);
         return line;
     };
-    auto add_code = [&](NormalToken token) {
+    auto add_code = [&](NormalToken token, TokenSpan span) {
         if (semicolon_waiting) {
             semicolon_waiting = false;
             const bool before_end =
@@ -235,14 +252,23 @@ NormalForm normal_form(const DialectDef& dialect, std::string_view raw_text,
             const std::uint64_t previous = form.code.empty() ? 0 : form.code.back().key;
             const bool empty_statement =
                 !form.code.empty() && (previous == keywords.begin || previous == keywords.repeat);
-            if (!before_end && !empty_statement)
+            if (!before_end && !empty_statement) {
                 form.code.push_back(waiting);
+                if (spans)
+                    form.code_spans.push_back(waiting_span);
+            }
+            settle_waiting(!before_end && !empty_statement);
         }
         if (token.key == semicolon) {
             semicolon_waiting = true;
             waiting = token;
+            waiting_span = span;
+            first_after_waiting = form.comments.size();
+            first_directive_after_waiting = form.directives.size();
         } else {
             form.code.push_back(token);
+            if (spans)
+                form.code_spans.push_back(span);
         }
     };
     try {
@@ -278,13 +304,18 @@ NormalForm normal_form(const DialectDef& dialect, std::string_view raw_text,
                 form.comments.push_back(token);
                 // A conditional's verbatim alternatives are program text
                 // too: they must keep their place as a directive does.
-                if (value[0] == '$' || value.starts_with(verbatim_comment_mark)) {
-                    NormalToken directive = token;
+                const bool directive = value[0] == '$' || value.starts_with(verbatim_comment_mark);
+                if (spans) {
+                    form.comment_spans.push_back(
+                        {start, static_cast<std::size_t>(read_offset(r.scanner))});
+                    form.comment_is_directive.push_back(directive);
+                    form.comment_gaps.push_back(token.code_index);
+                }
+                if (directive) {
                     // Blank runs as the comment compares them: the lines
                     // after a directive's first are indented anew.
-                    directive.key =
-                        key_of('D', collapsed + '@' + std::to_string(directive.code_index));
-                    form.directives.push_back(directive);
+                    form.directives.push_back(token);
+                    directive_texts.push_back(collapsed);
                 }
                 continue;
             }
@@ -310,13 +341,22 @@ NormalForm normal_form(const DialectDef& dialect, std::string_view raw_text,
                                 : key_of('C', std::to_string(code));
                 break;
             }
-            add_code(token);
+            add_code(token, {start, static_cast<std::size_t>(read_offset(r.scanner))});
         }
     } catch (const RunExit&) {
         form.scan_error = true;
     }
-    if (semicolon_waiting)
+    if (semicolon_waiting) {
         form.code.push_back(waiting);
+        if (spans)
+            form.code_spans.push_back(waiting_span);
+        settle_waiting(true);
+    }
+    // A directive is keyed with the tokens before it, a ";" it follows
+    // included: between a field and the ";" after it it reads differently.
+    for (std::size_t j = 0; j < form.directives.size(); ++j)
+        form.directives[j].key =
+            key_of('D', directive_texts[j] + '@' + std::to_string(form.directives[j].code_index));
     r.console.close();
     if (!console.empty())
         form.scan_error = true;
@@ -385,6 +425,275 @@ long moved_directive(const NormalForm& before, const NormalForm& after) {
     if (i < before.directives.size())
         return before.directives[i].line;
     return j < after.directives.size() ? after.directives[j].line : 0;
+}
+
+namespace {
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\f' || c == '\v';
+}
+
+// The lines of a text, so that questions about the line of an offset cost
+// no walk along it: where each line begins, and where its text that is not
+// blank begins and ends.
+class LineIndex {
+  public:
+    explicit LineIndex(std::string_view text) : text_(text) {
+        begins_.push_back(0);
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (text[i] == '\n')
+                begins_.push_back(i + 1);
+        firsts_.resize(begins_.size());
+        lasts_.resize(begins_.size());
+        for (std::size_t line = 0; line < begins_.size(); ++line) {
+            std::size_t first = begins_[line];
+            std::size_t last = end(line);
+            while (first < last && is_blank(text[first]))
+                ++first;
+            while (last > first && is_blank(text[last - 1]))
+                --last;
+            firsts_[line] = first;
+            lasts_[line] = last;
+        }
+    }
+    std::size_t line(std::size_t at) const {
+        return static_cast<std::size_t>(std::upper_bound(begins_.begin(), begins_.end(), at) -
+                                        begins_.begin()) -
+               1;
+    }
+    std::size_t count() const { return begins_.size(); }
+    std::size_t begin(std::size_t line) const { return begins_[line]; }
+    // Where the line's feed stands, or the end of the text.
+    std::size_t end(std::size_t line) const {
+        return line + 1 < begins_.size() ? begins_[line + 1] - 1 : text_.size();
+    }
+    bool blank(std::size_t line) const { return firsts_[line] == end(line); }
+    // Only blanks between the start of the line of `at` and `at`.
+    bool blank_before(std::size_t at) const { return firsts_[line(at)] >= at; }
+    // Only blanks from `at` to the end of its line.
+    bool blank_after(std::size_t at) const { return lasts_[line(at)] <= at; }
+    std::string_view indentation(std::size_t at) const {
+        const std::size_t l = line(at);
+        return text_.substr(begins_[l], firsts_[l] - begins_[l]);
+    }
+
+  private:
+    std::string_view text_;
+    std::vector<std::size_t> begins_, firsts_, lasts_;
+};
+
+// The text without the comments at `spans` (in order), each with the blanks
+// that set it apart; lines they leave blank go with them, and two tokens
+// they stood between keep a blank between them.
+std::string cut_comments(std::string_view text, const std::vector<TokenSpan>& spans) {
+    const LineIndex lines(text);
+    std::string result;
+    result.reserve(text.size());
+    std::size_t copied = 0;
+    for (std::size_t a = 0; a < spans.size();) {
+        // Comments with only blanks and line breaks between them go as one.
+        std::size_t start = spans[a].start;
+        std::size_t end = spans[a].end;
+        for (++a; a < spans.size() && spans[a].start >= end; ++a) {
+            bool together = true;
+            for (std::size_t i = end; i < spans[a].start && together; ++i)
+                together = is_blank(text[i]) || text[i] == '\n';
+            if (!together)
+                break;
+            end = spans[a].end;
+        }
+        const bool alone_before = lines.blank_before(start);
+        const bool alone_after = lines.blank_after(end);
+        bool blank_between = false;
+        if (alone_before && alone_after) {
+            const std::size_t first = lines.line(start);
+            std::size_t last = lines.line(end);
+            // The formatter sets a group of comments apart with blank
+            // lines; without it, one is enough.
+            if (first > 0 && lines.blank(first - 1) && last + 1 < lines.count() &&
+                lines.blank(last + 1))
+                ++last;
+            start = lines.begin(first);
+            end = last + 1 < lines.count() ? lines.begin(last + 1) : text.size();
+            if (end == text.size() && start > 0)
+                --start; // the line feed before the last line
+        } else if (alone_before) {
+            while (end < text.size() && is_blank(text[end]))
+                ++end;
+        } else {
+            while (start > 0 && is_blank(text[start - 1]))
+                --start;
+            blank_between = !alone_after && !is_blank(text[end]);
+        }
+        start = std::max(start, copied);
+        result.append(text.substr(copied, start - copied));
+        if (blank_between)
+            result += ' ';
+        copied = end;
+    }
+    result.append(text.substr(copied));
+    return result;
+}
+
+// How a comment stood in the source: on a line of its own, and whether its
+// line ended after it.
+struct CommentPlace {
+    bool own_line = false;
+    bool ends_line = false;
+};
+
+struct Replacement {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::string text;
+};
+
+} // namespace
+
+std::string put_comments_back(const DialectDef& dialect, std::string_view source,
+                              std::string_view formatted, const NormalFormOptions& options) {
+    NormalFormOptions with_spans = options;
+    with_spans.spans = true;
+    const NormalForm in = normal_form(dialect, source, with_spans);
+    const NormalForm out = normal_form(dialect, formatted, with_spans);
+    const std::string unchanged(formatted);
+    // Text after the program's final full stop is not kept: only the
+    // comments before it are compared.
+    if (in.scan_error || out.scan_error || first_difference(in, out) != 0 ||
+        program_extent(in, out).comment_count != out.comments.size())
+        return unchanged;
+
+    // The comments to move, by their number among all comments: every
+    // directive out of place, and the other comments only where staying
+    // would put them on the wrong side of a directive.
+    const std::size_t count = out.comments.size();
+    std::vector<std::size_t> moved;
+    {
+        // The lowest source gap of a directive after each comment.
+        std::vector<std::uint32_t> limit(count + 1, UINT32_MAX);
+        for (std::size_t j = count; j-- > 0;)
+            limit[j] =
+                std::min(limit[j + 1], in.comment_is_directive[j] ? in.comment_gaps[j]
+                                                                  : std::uint32_t(UINT32_MAX));
+        std::uint32_t lowest = 0;
+        bool ordered = true;
+        for (std::size_t j = 0; j < count && ordered; ++j) {
+            const std::uint32_t there = out.comment_gaps[j];
+            const std::uint32_t gap =
+                !in.comment_is_directive[j] && lowest <= there && there <= limit[j + 1]
+                    ? there
+                    : in.comment_gaps[j];
+            ordered = gap >= lowest;
+            lowest = gap;
+            if (gap != there)
+                moved.push_back(j);
+        }
+        if (!ordered) {
+            moved.clear();
+            for (std::size_t j = 0; j < count; ++j)
+                if (in.comment_gaps[j] != out.comment_gaps[j])
+                    moved.push_back(j);
+        }
+    }
+    if (moved.empty())
+        return unchanged;
+    std::vector<bool> is_moved(in.comments.size(), false);
+    std::vector<std::string> texts(in.comments.size());
+    std::vector<CommentPlace> places(in.comments.size());
+    const LineIndex source_lines(source);
+    for (std::size_t j : moved) {
+        const std::size_t gap = in.comment_gaps[j];
+        // Before the first token or after the last there is nothing to
+        // stand between.
+        if (gap == 0 || gap >= out.code.size())
+            return unchanged;
+        is_moved[j] = true;
+        const TokenSpan& span = out.comment_spans[j];
+        texts[j] = std::string(formatted.substr(span.start, span.end - span.start));
+        places[j].own_line = source_lines.blank_before(in.comment_spans[j].start);
+        places[j].ends_line = source_lines.blank_after(in.comment_spans[j].end);
+    }
+
+    std::vector<TokenSpan> moved_spans;
+    for (std::size_t j : moved)
+        moved_spans.push_back(out.comment_spans[j]);
+    const std::string text = cut_comments(formatted, moved_spans);
+    const NormalForm cut = normal_form(dialect, text, with_spans);
+    const LineIndex lines(text);
+    if (cut.scan_error || cut.code.size() != out.code.size() ||
+        cut.comments.size() != out.comments.size() - moved.size())
+        return unchanged;
+    // The number among all comments of each comment left in place.
+    std::vector<std::size_t> kept;
+    for (std::size_t j = 0; j < count; ++j)
+        if (!is_moved[j])
+            kept.push_back(j);
+
+    std::vector<Replacement> replacements;
+    std::size_t next_kept = 0; // the first comment left in place not before the gap
+    for (std::size_t first = 0; first < moved.size();) {
+        const std::size_t gap = in.comment_gaps[moved[first]];
+        std::size_t last = first;
+        while (last + 1 < moved.size() && in.comment_gaps[moved[last + 1]] == gap)
+            ++last;
+        while (next_kept < kept.size() && cut.comment_gaps[next_kept] < gap)
+            ++next_kept;
+        std::size_t kept_end = next_kept;
+        while (kept_end < kept.size() && cut.comment_gaps[kept_end] == gap)
+            ++kept_end;
+        // Between the tokens, or the comments left there, that they follow
+        // and precede in the source.
+        std::size_t after = cut.code_spans[gap - 1].end;
+        std::size_t before = cut.code_spans[gap].start;
+        if (next_kept < kept_end) {
+            if (moved[last] < kept[next_kept])
+                before = cut.comment_spans[next_kept].start;
+            else if (moved[first] > kept[kept_end - 1])
+                after = cut.comment_spans[kept_end - 1].end;
+            else
+                return unchanged;
+        }
+        if (before < after)
+            return unchanged;
+        // A ";" the formatter added before END stays with the token before.
+        for (std::size_t i = before; i > after; --i)
+            if (!is_blank(text[i - 1]) && text[i - 1] != '\n') {
+                after = i;
+                break;
+            }
+        const std::string_view blanks = std::string_view(text).substr(after, before - after);
+        const bool next_on_new_line = blanks.find('\n') != std::string_view::npos;
+        // The deeper of the two lines: inside the phrase that ends before
+        // END, or begins after BEGIN.
+        std::string indent(lines.indentation(after));
+        if (const std::string_view next = lines.indentation(before);
+            visual_width(next) > visual_width(indent))
+            indent = next;
+        std::string piece;
+        bool line_ended = false;
+        for (std::size_t k = first; k <= last; ++k) {
+            const std::size_t j = moved[k];
+            piece += places[j].own_line || line_ended ? "\n" + indent : std::string(" ");
+            piece += texts[j];
+            line_ended = places[j].ends_line || texts[j].starts_with("//");
+        }
+        if (next_on_new_line)
+            piece += blanks;
+        else
+            piece += line_ended ? "\n" + indent : std::string(" ");
+        replacements.push_back({after, before, std::move(piece)});
+        first = last + 1;
+    }
+    std::string result;
+    result.reserve(text.size() + text.size() / 8);
+    std::size_t copied = 0;
+    for (const Replacement& r : replacements) {
+        result.append(std::string_view(text).substr(copied, r.start - copied));
+        result += r.text;
+        copied = r.end;
+    }
+    result.append(std::string_view(text).substr(copied));
+    return result;
 }
 
 long first_difference(const NormalForm& before, const NormalForm& after) {

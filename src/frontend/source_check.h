@@ -31,20 +31,38 @@ struct MultiLineComment {
     std::string text;
 };
 
+// Where a token stands in its text: [start, end).
+struct TokenSpan {
+    std::size_t start = 0;
+    std::size_t end = 0;
+};
+
 struct NormalForm {
     std::vector<NormalToken> code;     // everything but comments
     std::vector<NormalToken> comments; // comment texts, blank runs collapsed
     // Compiler directives ("{$IFDEF X}"), each keyed with the number of code
-    // tokens before it: a comment may move among the tokens, a directive
-    // must not, since it decides what the compiler reads.
+    // tokens before it, a ";" it follows included: a comment may move among
+    // the tokens, a directive must not, since it decides what the compiler
+    // reads.
     std::vector<NormalToken> directives;
     std::vector<MultiLineComment> multi_line_comments;
+    // With NormalFormOptions::spans: where each of `code` and `comments`
+    // stands in the text.
+    std::vector<TokenSpan> code_spans;
+    std::vector<TokenSpan> comment_spans;
+    // And which of `comments` are compiler directives, and the number of
+    // code tokens before each comment, counting a ";" before it that waits
+    // for the next token (`code_index` counts it after the comment).
+    std::vector<bool> comment_is_directive;
+    std::vector<std::uint32_t> comment_gaps;
     bool scan_error = false; // a lexical error or a fatal scanner error
 };
 
 struct NormalFormOptions {
     // The marker comments that FORCE adds are not part of the program.
     bool force_markers = false;
+    // Also note where each token stands (NormalForm::code_spans).
+    bool spans = false;
 };
 
 // The normal form: keywords and identifiers in one case, numbers by exact
@@ -65,6 +83,19 @@ long first_difference(const NormalForm& before, const NormalForm& after);
 // stands among other tokens in `after`; 0 when every directive keeps its
 // place.
 long moved_directive(const NormalForm& before, const NormalForm& after);
+
+// The formatter prints a comment that stood where its grammar takes none at
+// the next place that prints comments, which may lie past other tokens.  For
+// a compiler directive that changes what the compiler reads.  This puts every
+// comment of `formatted` that stands among other tokens than in `source`
+// back between the tokens it stood between there, on a line of its own if
+// it stood on one, and keeps the order of all comments.  Other comments stay
+// where the formatter put them, unless the order asks them to move too.  `source` is the
+// source without carriage returns before line feeds.  The text comes back
+// unchanged when the two do not hold the same tokens and comments, or when a
+// comment cannot be put back without changing their order.
+std::string put_comments_back(const DialectDef& dialect, std::string_view source,
+                              std::string_view formatted, const NormalFormOptions& options = {});
 
 // The line of the first token of `before` after the program's final full
 // stop, which the formatter does not read; 0 when there is none (or the

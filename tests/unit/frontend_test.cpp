@@ -141,6 +141,12 @@ TEST(NormalForm, DirectivesKeepTheirPlace) {
         // A text without code keeps its directives.
         {"{$I a.inc}\n{$I b.inc}", "(*$I a.inc*)\n(*$I b.inc*)", 0},
         {"{$I a.inc}\n{$I b.inc}", "(*$I a.inc*)", 2},
+        // A directive is not moved across a ";": without X the field list
+        // would end in one.
+        {"program p;\nconst r: t = (a: 1 {$ifdef x}; b: 2{$endif});\nbegin end.",
+         "program p;\nconst r: t = (a: 1; {$ifdef x} b: 2{$endif});\nbegin end.", 2},
+        // But the ";" before END may stand on either side.
+        {"program p;\nbegin\na := 1 {$R+};\nend.", "program p;\nbegin\na := 1; {$R+}\nend.", 0},
     };
     for (const Case& c : cases) {
         NormalForm before = normal_form(turbo(), c.before);
@@ -148,6 +154,48 @@ TEST(NormalForm, DirectivesKeepTheirPlace) {
         EXPECT_EQ(moved_directive(before, after), c.moved) << c.before << "\n  against\n"
                                                            << c.after;
     }
+}
+
+// Comments the formatter held past other tokens go back between the tokens
+// they stood between; ordinary comments move only where a directive's place
+// asks them to.
+TEST(NormalForm, CommentsPutBack) {
+    struct Case {
+        const char* source;
+        const char* formatted;
+        const char* expected; // nullptr: as formatted
+    };
+    const Case cases[] = {
+        // On a line of its own after the ";" added before END, at the
+        // statement's indentation.
+        {"program p;\nbegin\n  a := 1\n  {$R+}\nend.",
+         "program p;\nbegin\n   (*$R+*)\n   a := 1;\nend.",
+         "program p;\nbegin\n   a := 1;\n   (*$R+*)\nend."},
+        // Among the tokens of an expression, set apart by blanks.
+        {"program p;\nbegin\n  p := {$ifdef f}@{$endif}q\nend.",
+         "program p;\nbegin\n   (*$ifdef f*) (*$endif*)\n   p := @q;\nend.",
+         "program p;\nbegin\n   p := (*$ifdef f*) @ (*$endif*) q;\nend."},
+        // On a line of its own inside a line: the line breaks around it.
+        {"program p;\nbegin\n  f(a,\n{$ifdef w}\n  b,\n{$endif}\n  c)\nend.",
+         "program p;\nbegin\n   (*$ifdef w*)\n   (*$endif*)\n   f(a,b,c);\nend.",
+         "program p;\nbegin\n   f(a,\n   (*$ifdef w*)\n   b,\n   (*$endif*)\n   c);\nend."},
+        // An ordinary comment the formatter moved stays where it is, since
+        // the directive after it keeps the order.
+        {"program p;\nbegin\n  a := 1 { one }\n  {$R+}\nend.",
+         "program p;\nbegin\n   (* one *)\n   (*$R+*)\n   a := 1;\nend.",
+         "program p;\nbegin\n   (* one *)\n   a := 1;\n   (*$R+*)\nend."},
+        // Directives that would have to go on both sides of a comment left
+        // in their place: the text stays as it was (and the file is refused).
+        {"program p;\nbegin\n  a := 1 {$A+} { c } {$B+}\nend.",
+         "program p;\nbegin\n   (*$A+*)\n   (*$B+*)\n   a := 1; (* c *)\nend.", nullptr},
+        // Nothing moved: nothing changes.
+        {"program p;\nbegin\n{$R+}\n a := 1\nend.", "program p;\nbegin\n   (*$R+*) a := 1;\nend.",
+         nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(put_comments_back(turbo(), c.source, c.formatted),
+                  c.expected == nullptr ? c.formatted : c.expected)
+            << c.source;
 }
 
 TEST(NormalForm, ForceMarkersAreTheFormattersOwn) {

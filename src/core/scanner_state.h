@@ -76,6 +76,9 @@ struct FilterState {
     // Set for the rest of the input by a nested brace comment that does not
     // close: the file is written for flat brace comments.
     bool flat_braces = false;
+    // Where the conditionals whose first alternative is being read begin
+    // (the source offsets of their opening directives), innermost last.
+    std::vector<std::uint64_t> open_conditionals;
 
     // The scanner's: the line being read, and the value of the token read last.
     long line_number = 1;
@@ -99,12 +102,21 @@ struct FilterState {
                last_not_semicolon == other.last_not_semicolon &&
                in_interface_part == other.in_interface_part &&
                program_complete == other.program_complete && label_names == other.label_names &&
-               flat_braces == other.flat_braces && line_number == other.line_number &&
-               token_value == other.token_value;
+               flat_braces == other.flat_braces && open_conditionals == other.open_conditionals &&
+               line_number == other.line_number && token_value == other.token_value;
     }
 };
 
+// No offset in the source.
+inline constexpr std::uint64_t no_source_offset = static_cast<std::uint64_t>(-1);
+
 struct ScannerState : FilterState {
+    // Conditionals to keep as written from their opening directive on (its
+    // source offset, in order), where the caller found that their first
+    // alternative does not parse where it stands; and the innermost one
+    // being read when the first syntax error was reported.
+    std::vector<std::uint64_t> verbatim_conditionals;
+    std::uint64_t conditional_at_first_error = no_source_offset;
     // Input buffer: the source characters held are buffer[0, count), and
     // buffer[count] is a 0 that ends the loops over character classes (with
     // sixteen bytes allocated from count on); the token being matched starts

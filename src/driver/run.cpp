@@ -123,17 +123,22 @@ int execute(Run& r, const RunRequest& request) {
     }
 
     r.writer.assign_text = r.options.assign_space ? " := " : ":=";
+    r.scanner.verbatim_conditionals = request.verbatim_conditionals;
     // Parts of a large source are formatted at once when it can be read
     // from any offset.
     const bool in_memory = request.input_data != nullptr;
     const std::size_t size =
         in_memory ? r.input.size : static_cast<std::size_t>(input_stat.st_size);
-    if ((in_memory || S_ISREG(input_stat.st_mode)) && use_parallel_parse(request.parallel, size))
+    if ((in_memory || S_ISREG(input_stat.st_mode)) && request.verbatim_conditionals.empty() &&
+        use_parallel_parse(request.parallel, size))
         return parse_in_parallel(r, size, request.parallel, request.parallel_stats) ==
                        ParseResult::Accepted
                    ? 0
                    : 1;
-    return parse_program(r) == ParseResult::Accepted ? 0 : 1;
+    const int status = parse_program(r) == ParseResult::Accepted ? 0 : 1;
+    if (request.conditional_at_first_error != nullptr)
+        *request.conditional_at_first_error = r.scanner.conditional_at_first_error;
+    return status;
 }
 
 // Closes a stream as the end of the process would, reporting a failed write.

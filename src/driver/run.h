@@ -37,6 +37,12 @@ struct RunRequest {
     // ZEFA_THREADS as the environment holds it, when it is set: a value that
     // is no thread count draws a warning (`parallel` is set apart from it).
     std::optional<std::string> threads_variable;
+    // Extended Turbo: the conditionals to keep as written (source offsets of
+    // their opening directives, in order; formatted in one thread), and
+    // where to report the one whose first alternative held the first syntax
+    // error (no_source_offset: none did).
+    std::vector<std::uint64_t> verbatim_conditionals;
+    std::uint64_t* conditional_at_first_error = nullptr;
 };
 
 // Executes one whole run and returns its exit status.

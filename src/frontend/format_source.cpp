@@ -39,6 +39,8 @@ FormatterRun run_formatter(const std::string& source, const FormatSettings& sett
     request.output_capture = &run.output;
     request.console_capture = &run.console;
     request.parallel.workers = settings.part_workers;
+    request.verbatim_conditionals = settings.verbatim_conditionals;
+    request.conditional_at_first_error = &run.conditional_at_first_error;
     run.status = run_zefa(*settings.dialect, request);
     if (run.console.starts_with(banner))
         run.console.erase(0, banner.size());
@@ -132,6 +134,32 @@ bool read_messages(const std::string& console, const std::string& source,
     return error;
 }
 
+// How many conditionals one text may have kept as written for want of a
+// first alternative that parses; each costs a run.
+constexpr int most_verbatim_conditionals = 16;
+
+// A conditional whose first alternative is no Pascal where it stands (text
+// for another tool, fields of a record written elsewhere) is kept as written
+// from its opening directive on, as the alternatives after the first are:
+// the formatter runs again so, once for each such conditional that holds
+// the first syntax error.
+FormatterRun run_keeping_conditionals(const Formatter& formatter, const std::string& text,
+                                      FormatSettings settings, bool side_files) {
+    FormatterRun run = formatter(text, settings, side_files);
+    for (int kept = 0;
+         kept < most_verbatim_conditionals && run.conditional_at_first_error != no_source_offset;
+         ++kept) {
+        std::vector<std::uint64_t>& offsets = settings.verbatim_conditionals;
+        const auto at =
+            std::lower_bound(offsets.begin(), offsets.end(), run.conditional_at_first_error);
+        if (at != offsets.end() && *at == run.conditional_at_first_error)
+            break;
+        offsets.insert(at, run.conditional_at_first_error);
+        run = formatter(text, settings, side_files);
+    }
+    return run;
+}
+
 // The first line (from 1) where two texts differ.
 long first_differing_line(std::string_view a, std::string_view b) {
     std::size_t n = std::min(a.size(), b.size());
@@ -174,7 +202,8 @@ FormatResult format_source(const std::string& source, const FormatSettings& sett
 FormatResult format_source(const std::string& source, const FormatSettings& settings,
                            const Formatter& formatter) {
     FormatResult result;
-    FormatterRun first = formatter(source, settings, settings.keep_side_files);
+    FormatterRun first =
+        run_keeping_conditionals(formatter, source, settings, settings.keep_side_files);
     result.report = first.console;
     bool error = read_messages(first.console, source, result.diagnostics);
     if (error || first.status != 0) {
@@ -266,7 +295,7 @@ FormatResult format_source(const std::string& source, const FormatSettings& sett
     // own way: such a text settles with one more pass, its tokens checked
     // again.
     for (int pass = 0;; ++pass) {
-        FormatterRun second = formatter(output, settings, false);
+        FormatterRun second = run_keeping_conditionals(formatter, output, settings, false);
         std::vector<Diagnostic> ignored;
         if (read_messages(second.console, output, ignored) || second.status != 0)
             return internal_error(ignored.empty() ? 1 : ignored.front().line,

@@ -38,6 +38,9 @@ struct FormatSettings {
     // words are left out, so that no run writes a side file of its own.
     bool keep_side_files = false;
     std::string name = {};
+    // Conditionals the formatter keeps as written (source offsets of their
+    // opening directives, in order).
+    std::vector<std::uint64_t> verbatim_conditionals = {};
 };
 
 struct FormatResult {
@@ -72,6 +75,9 @@ struct FormatterRun {
     std::string console; // banner left out
     std::string listing;
     std::string documentation;
+    // The conditional whose first alternative held the first syntax error
+    // (the offset of its opening directive), if one did.
+    std::uint64_t conditional_at_first_error = no_source_offset;
 };
 
 // One formatter run on `text`; with `side_files`, the listing and

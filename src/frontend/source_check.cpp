@@ -185,8 +185,15 @@ long line_of_offset(std::string_view text, std::size_t offset) {
                    std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n'));
 }
 
-NormalForm normal_form(const DialectDef& dialect, std::string_view raw_text,
-                       const NormalFormOptions& options) {
+namespace {
+
+// One scan of the text, with the given conditionals read as written; a scan
+// that fails inside a conditional's first alternative sets where that
+// conditional begins.
+NormalForm scan_normal_form(const DialectDef& dialect, std::string_view raw_text,
+                            const NormalFormOptions& options,
+                            const std::vector<std::uint64_t>& verbatim_conditionals,
+                            std::uint64_t& conditional_at_error) {
     // The scanner drops a carriage return before a line feed; offsets are
     // taken in the text as it reads it.
     std::string without;
@@ -202,6 +209,7 @@ NormalForm normal_form(const DialectDef& dialect, std::string_view raw_text,
     r.console.attach_string(&console, "console");
     r.input.data = reinterpret_cast<const unsigned char*>(text.data());
     r.input.size = text.size();
+    r.scanner.verbatim_conditionals = verbatim_conditionals;
 
     const KeywordKeys& keywords = keyword_keys(dialect.dialect);
     const std::array<std::uint64_t, keyword_code_limit>& keys = code_keys();
@@ -360,7 +368,29 @@ NormalForm normal_form(const DialectDef& dialect, std::string_view raw_text,
     r.console.close();
     if (!console.empty())
         form.scan_error = true;
+    if (form.scan_error && !r.scanner.open_conditionals.empty())
+        conditional_at_error = r.scanner.open_conditionals.back();
     return form;
+}
+
+// How many conditionals one scan may read as written; each costs a scan.
+constexpr int most_verbatim_conditionals = 16;
+
+} // namespace
+
+// A conditional whose first alternative the scanner cannot read (text for
+// another tool: "&(state)") is read as written, as the formatter keeps it.
+NormalForm normal_form(const DialectDef& dialect, std::string_view raw_text,
+                       const NormalFormOptions& options) {
+    std::vector<std::uint64_t> verbatim;
+    for (int kept = 0;; ++kept) {
+        std::uint64_t at = no_source_offset;
+        NormalForm form = scan_normal_form(dialect, raw_text, options, verbatim, at);
+        if (!form.scan_error || at == no_source_offset || kept == most_verbatim_conditionals ||
+            std::binary_search(verbatim.begin(), verbatim.end(), at))
+            return form;
+        verbatim.insert(std::lower_bound(verbatim.begin(), verbatim.end(), at), at);
+    }
 }
 
 namespace {

@@ -56,6 +56,11 @@ std::string_view object_pascal_construct(std::string_view line) {
 } // namespace
 
 void syntax_error(Run& r, std::string_view message) {
+    // The first error inside a conditional's first alternative: the caller
+    // may keep that conditional as written and format again.
+    if (r.parser.error_count <= 1 && !r.scanner.open_conditionals.empty() &&
+        r.scanner.conditional_at_first_error == no_source_offset)
+        r.scanner.conditional_at_first_error = r.scanner.open_conditionals.back();
     OutStream& out = r.console;
     std::string_view line = current_line(r);
     out.write("ERROR: Parser error\n");

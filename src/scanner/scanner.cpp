@@ -761,10 +761,17 @@ int comment_read(Run& r, bool paren_star, long first_line) {
     std::string& text = r.scanner.token_value.text;
     if (s.verbatim_alternatives) {
         std::string word = directive_word(text);
+        const bool opens = opens_conditional(word);
+        const std::uint64_t at = token_offset(s);
         // A conditional whose first alternative is no Pascal is verbatim
         // from its opening directive on.
         if (word == "ELSE" || word == "ELSEIF" ||
-            (opens_conditional(word) && first_alternative_is_not_pascal(r))) {
+            (opens && (std::binary_search(s.verbatim_conditionals.begin(),
+                                          s.verbatim_conditionals.end(), at) ||
+                       first_alternative_is_not_pascal(r)))) {
+            // The alternatives after the first end the conditional too.
+            if (!opens && !s.open_conditionals.empty())
+                s.open_conditionals.pop_back();
             std::string verbatim(verbatim_comment_mark);
             verbatim += paren_star ? "(*" : "{";
             verbatim += text;
@@ -776,6 +783,10 @@ int comment_read(Run& r, bool paren_star, long first_line) {
             s.line_from = s.position;
             return tok::COMMENT;
         }
+        if (opens)
+            s.open_conditionals.push_back(at);
+        else if (closes_conditional(word) && !s.open_conditionals.empty())
+            s.open_conditionals.pop_back();
     }
     add_comment_to_line(s, text, r.scanner.line_number != first_line);
     return tok::COMMENT;

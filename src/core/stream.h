@@ -69,6 +69,12 @@ class OutStream {
         repeat_in_pieces(c, count);
     }
 
+    // Whether what is still buffered ends with `tail`.
+    bool ends_with(std::string_view tail) const {
+        return tail.size() <= used_ && !unbuffered_ &&
+               std::string_view(buffer_.get() + used_ - tail.size(), tail.size()) == tail;
+    }
+
     // Removes `tail` from the end of the output when it is the end of what is
     // still buffered; false (and nothing removed) otherwise.
     bool take_back(std::string_view tail) {

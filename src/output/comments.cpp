@@ -42,6 +42,10 @@ bool braces_balance(std::string_view text) {
     return depth == 0;
 }
 
+bool line_ends_with_comment(const Run& r) {
+    return r.output.ends_with("*)") || r.output.ends_with("}");
+}
+
 // "$IF ..." and "$ELSEIF ...", in any case.
 bool conditional_expression_directive(std::string_view text) {
     auto starts_with_word = [text](std::string_view word) {
@@ -127,7 +131,10 @@ void flush_group(Run& r, Break breaks, bool expected) {
         buffer.clear();
         buffer.push(" MISSING COMMENT ");
     }
-    if (after_held || has_break(breaks, Break::Before))
+    // Where comments may stand anywhere, a group printed right after another
+    // on the same line continues it, as one group would: on a line of its own.
+    if (after_held || has_break(breaks, Break::Before) ||
+        (is_extended(r.dialect.dialect) && line_ends_with_comment(r)))
         new_line(r);
     else
         print(r, " ");

@@ -1,0 +1,16 @@
+unit u;
+interface
+type
+  q = record
+    s : procedure(c : integer);
+  end;
+  {i8}
+  i8 = integer; { tp }
+  m = record
+    { first }
+    a : procedure  (c : integer);
+    { second }
+    b : procedure (c : integer);
+  end;
+implementation
+end.

@@ -752,10 +752,143 @@ bool first_alternative_is_not_pascal(Run& r) {
     return false;
 }
 
+bool is_blank(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// The offset after the comment that begins at offset k (a brace or "(*"
+// comment, read flat), and its directive word; not_found at the end of input.
+std::size_t skip_comment(Run& r, std::size_t k, std::string& word) {
+    ScannerState& s = r.scanner;
+    const bool brace = char_at(r, k) == '{';
+    const std::size_t inner = k + (brace ? 1 : 2);
+    std::size_t end = inner;
+    for (;; ++end) {
+        const int e = char_at(r, end);
+        if (e < 0)
+            return not_found;
+        if (brace ? e == '}' : (e == '*' && char_at(r, end + 1) == ')'))
+            break;
+    }
+    word = directive_word(std::string_view(
+        reinterpret_cast<const char*>(s.buffer.data()) + s.token_start + inner, end - inner));
+    return end + (brace ? 1 : 2);
+}
+
+bool comment_at(Run& r, std::size_t k) {
+    const int c = char_at(r, k);
+    return c == '{' || (c == '(' && char_at(r, k + 1) == '*');
+}
+
+// Whether the declarations from offset k on reach a BEGIN or ASM before the
+// conditional they stand in ends: they are a routine's, not sections of
+// their own.  Strings and comments are passed over, nested conditionals
+// counted.
+bool sections_reach_a_body(Run& r, std::size_t k, std::size_t limit) {
+    ScannerState& s = r.scanner;
+    int depth = 1;
+    std::string word;
+    while (k < limit) {
+        const int c = char_at(r, k);
+        if (c < 0)
+            return false;
+        if (c == '\'') {
+            for (++k; char_at(r, k) >= 0 && char_at(r, k) != '\'' && char_at(r, k) != '\n'; ++k) {
+            }
+            ++k;
+        } else if (c == '/' && char_at(r, k + 1) == '/') {
+            for (; char_at(r, k) >= 0 && char_at(r, k) != '\n'; ++k) {
+            }
+        } else if (comment_at(r, k)) {
+            if ((k = skip_comment(r, k, word)) == not_found)
+                return false;
+            if (opens_conditional(word))
+                ++depth;
+            else if ((closes_conditional(word) && --depth == 0) ||
+                     (depth == 1 && (word == "ELSE" || word == "ELSEIF")))
+                return false;
+        } else if (c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+            const std::size_t end = span(r, k, name_chars);
+            if (end - k == 5 || end - k == 3) {
+                std::string name;
+                for (std::size_t i = k; i < end; ++i)
+                    name.push_back(static_cast<char>(upper_case[s.buffer[s.token_start + i]]));
+                if (name == "BEGIN" || name == "ASM")
+                    return true;
+            }
+            k = end;
+        } else {
+            ++k;
+        }
+    }
+    return false;
+}
+
+// Whether, after blanks only, a conditional follows the read position whose
+// first alternative begins a routine body (BEGIN, a section, ASM or
+// ASSEMBLER): a routine with a body for each target writes them in a row of
+// conditionals ("{$ENDIF} {$IFDEF OS_UNIX} VAR ... BEGIN ... END;"), which
+// the grammar cannot take as one text, so such a conditional is an
+// alternative of the one before.  Looks ahead without consuming.
+bool next_conditional_holds_a_body(Run& r) {
+    ScannerState& s = r.scanner;
+    std::size_t k = s.position - s.token_start;
+    const std::size_t limit = k + first_alternative_limit;
+    while (is_blank(char_at(r, k)))
+        if (++k >= limit)
+            return false;
+    std::string word;
+    if (!comment_at(r, k) || (k = skip_comment(r, k, word)) == not_found ||
+        !opens_conditional(word))
+        return false;
+    while (k < limit) {
+        const int c = char_at(r, k);
+        if (is_blank(c)) {
+            ++k;
+        } else if (comment_at(r, k)) {
+            if ((k = skip_comment(r, k, word)) == not_found)
+                return false;
+            // Nested conditionals open on; any other directive ends the search.
+            if (!word.empty() && !opens_conditional(word))
+                return false;
+        } else if (c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+            const std::size_t end = span(r, k, name_chars);
+            std::string name;
+            for (std::size_t i = k; i < end && name.size() < 16; ++i)
+                name.push_back(static_cast<char>(upper_case[s.buffer[s.token_start + i]]));
+            if (name == "BEGIN" || name == "ASM" || name == "ASSEMBLER")
+                return true;
+            return (name == "VAR" || name == "CONST" || name == "TYPE" || name == "LABEL") &&
+                   sections_reach_a_body(r, end, limit);
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
+// Appends the blanks and the whole conditional that
+// next_conditional_holds_a_body found.
+void read_following_conditional(Run& r, std::string& text) {
+    int c = read_char(r);
+    for (; is_blank(c); c = read_char(r)) {
+        text.push_back(static_cast<char>(c));
+        if (c == '\n')
+            ++r.scanner.line_number;
+    }
+    text.push_back(static_cast<char>(c));
+    const bool paren_star = c == '(';
+    if (paren_star)
+        text.push_back(static_cast<char>(read_char(r)));
+    if (read_comment_body(r, text, paren_star))
+        read_alternatives(r, text);
+}
+
 // A comment read whole: its part of the current line, and in a dialect that
 // keeps alternatives verbatim, an {$ELSE} comment becomes the verbatim text
 // of all the alternatives it begins (and an opening directive that of the
-// whole conditional when its first alternative is no Pascal).
+// whole conditional when its first alternative is no Pascal), and so do the
+// conditionals with routine bodies that follow a conditional in a row.
 int comment_read(Run& r, bool paren_star, long first_line) {
     ScannerState& s = r.scanner;
     std::string& text = r.scanner.token_value.text;
@@ -763,13 +896,17 @@ int comment_read(Run& r, bool paren_star, long first_line) {
         std::string word = directive_word(text);
         // A conditional whose first alternative is no Pascal is verbatim
         // from its opening directive on.
-        if (word == "ELSE" || word == "ELSEIF" ||
-            (opens_conditional(word) && first_alternative_is_not_pascal(r))) {
+        const bool alternatives = word == "ELSE" || word == "ELSEIF" ||
+                                  (opens_conditional(word) && first_alternative_is_not_pascal(r));
+        if (alternatives || (closes_conditional(word) && next_conditional_holds_a_body(r))) {
             std::string verbatim(verbatim_comment_mark);
             verbatim += paren_star ? "(*" : "{";
             verbatim += text;
             verbatim += paren_star ? "*)" : "}";
-            read_alternatives(r, verbatim);
+            if (alternatives)
+                read_alternatives(r, verbatim);
+            while (next_conditional_holds_a_body(r))
+                read_following_conditional(r, verbatim);
             text = std::move(verbatim);
             std::string_view raw = std::string_view(text).substr(verbatim_comment_mark.size());
             s.line_saved.assign(raw.substr(raw.rfind('\n') + 1));

@@ -68,6 +68,9 @@ struct FilterState {
     // Set for the rest of the input by a nested brace comment that does not
     // close: the file is written for flat brace comments.
     bool flat_braces = false;
+    // Per conditional open (extended Turbo), whether its first alternative
+    // holds a routine body.
+    std::vector<bool> conditional_bodies;
 
     // The scanner's: the line being read, and the value of the token read last.
     long line_number = 1;
@@ -91,8 +94,8 @@ struct FilterState {
                last_not_semicolon == other.last_not_semicolon &&
                in_interface_part == other.in_interface_part &&
                program_complete == other.program_complete && label_names == other.label_names &&
-               flat_braces == other.flat_braces && line_number == other.line_number &&
-               token_value == other.token_value;
+               flat_braces == other.flat_braces && conditional_bodies == other.conditional_bodies &&
+               line_number == other.line_number && token_value == other.token_value;
     }
 };
 

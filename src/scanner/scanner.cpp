@@ -824,23 +824,12 @@ bool sections_reach_a_body(Run& r, std::size_t k, std::size_t limit) {
     return false;
 }
 
-// Whether, after blanks only, a conditional follows the read position whose
-// first alternative begins a routine body (BEGIN, a section, ASM or
-// ASSEMBLER): a routine with a body for each target writes them in a row of
-// conditionals ("{$ENDIF} {$IFDEF OS_UNIX} VAR ... BEGIN ... END;"), which
-// the grammar cannot take as one text, so such a conditional is an
-// alternative of the one before.  Looks ahead without consuming.
-bool next_conditional_holds_a_body(Run& r) {
+// Whether the alternative from offset k on (up to `limit`) begins a routine
+// body: BEGIN, ASM or ASSEMBLER, or sections that reach a BEGIN or ASM.
+// Nested opening directives and comments before it are passed over.
+bool alternative_holds_a_body(Run& r, std::size_t k, std::size_t limit) {
     ScannerState& s = r.scanner;
-    std::size_t k = s.position - s.token_start;
-    const std::size_t limit = k + first_alternative_limit;
-    while (is_blank(char_at(r, k)))
-        if (++k >= limit)
-            return false;
     std::string word;
-    if (!comment_at(r, k) || (k = skip_comment(r, k, word)) == not_found ||
-        !opens_conditional(word))
-        return false;
     while (k < limit) {
         const int c = char_at(r, k);
         if (is_blank(c)) {
@@ -865,6 +854,35 @@ bool next_conditional_holds_a_body(Run& r) {
         }
     }
     return false;
+}
+
+// Whether, after blanks only, a conditional follows the read position whose
+// first alternative holds a routine body.  A routine with a body for each
+// target writes them in a row of conditionals ("{$ENDIF} {$IFDEF OS_UNIX}
+// VAR ... BEGIN ... END;"), which the grammar cannot take as one text: after
+// a conditional that held a body, such a conditional is an alternative of
+// it.  Looks ahead without consuming.
+bool next_conditional_holds_a_body(Run& r) {
+    std::size_t k = r.scanner.position - r.scanner.token_start;
+    const std::size_t limit = k + first_alternative_limit;
+    while (is_blank(char_at(r, k)))
+        if (++k >= limit)
+            return false;
+    std::string word;
+    if (!comment_at(r, k) || (k = skip_comment(r, k, word)) == not_found ||
+        !opens_conditional(word))
+        return false;
+    return alternative_holds_a_body(r, k, limit);
+}
+
+// The conditional that the directive read last closes: whether its first
+// alternative held a routine body.
+bool closed_conditional_held_a_body(ScannerState& s) {
+    if (s.conditional_bodies.empty())
+        return false;
+    const bool held = s.conditional_bodies.back();
+    s.conditional_bodies.pop_back();
+    return held;
 }
 
 // Appends the blanks and the whole conditional that
@@ -896,16 +914,25 @@ int comment_read(Run& r, bool paren_star, long first_line) {
         std::string word = directive_word(text);
         // A conditional whose first alternative is no Pascal is verbatim
         // from its opening directive on.
-        const bool alternatives = word == "ELSE" || word == "ELSEIF" ||
-                                  (opens_conditional(word) && first_alternative_is_not_pascal(r));
-        if (alternatives || (closes_conditional(word) && next_conditional_holds_a_body(r))) {
+        const bool opens = opens_conditional(word);
+        const bool alternatives =
+            word == "ELSE" || word == "ELSEIF" || (opens && first_alternative_is_not_pascal(r));
+        bool held_a_body = false;
+        if (opens && !alternatives) {
+            const std::size_t k = s.position - s.token_start;
+            s.conditional_bodies.push_back(
+                alternative_holds_a_body(r, k, k + first_alternative_limit));
+        } else if (!opens && (alternatives || closes_conditional(word))) {
+            held_a_body = closed_conditional_held_a_body(s);
+        }
+        if (alternatives || (held_a_body && next_conditional_holds_a_body(r))) {
             std::string verbatim(verbatim_comment_mark);
             verbatim += paren_star ? "(*" : "{";
             verbatim += text;
             verbatim += paren_star ? "*)" : "}";
             if (alternatives)
                 read_alternatives(r, verbatim);
-            while (next_conditional_holds_a_body(r))
+            while (held_a_body && next_conditional_holds_a_body(r))
                 read_following_conditional(r, verbatim);
             text = std::move(verbatim);
             std::string_view raw = std::string_view(text).substr(verbatim_comment_mark.size());

@@ -19,6 +19,17 @@ end;
      Ticks:=GetTickCount div 55;
   end;
 {$ENDIF OS_WINDOWS}
+function Notify(Size: word): integer; {$IFNDEF FPC}far;{$ENDIF}
+{$IFDEF REAL}
+assembler;
+asm
+   MOV AX, Size
+end;
+{$ELSE}
+begin
+  Notify := 0
+end;
+{$ENDIF}
 {$IFDEF A}
 var x: integer;
 {$ENDIF}

@@ -24,6 +24,25 @@ end;
      Ticks:=GetTickCount div 55;
   end;
 {$ENDIF OS_WINDOWS}
+
+function notify(size:word):integer;
+
+(*$IFNDEF FPC*)
+far;
+
+(*$ENDIF*)
+(*$IFDEF REAL*)
+assembler;
+
+asm
+   MOV AX, Size
+end;
+
+{$ELSE}
+begin
+  Notify := 0
+end;
+{$ENDIF}
 (*$IFDEF A*)
 
 var

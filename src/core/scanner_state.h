@@ -79,6 +79,9 @@ struct FilterState {
     // Where the conditionals whose first alternative is being read begin
     // (the source offsets of their opening directives), innermost last.
     std::vector<std::uint64_t> open_conditionals;
+    // Per conditional open (extended Turbo), whether its first alternative
+    // holds a routine body.
+    std::vector<bool> conditional_bodies;
 
     // The scanner's: the line being read, and the value of the token read last.
     long line_number = 1;
@@ -103,6 +106,7 @@ struct FilterState {
                in_interface_part == other.in_interface_part &&
                program_complete == other.program_complete && label_names == other.label_names &&
                flat_braces == other.flat_braces && open_conditionals == other.open_conditionals &&
+               conditional_bodies == other.conditional_bodies &&
                line_number == other.line_number && token_value == other.token_value;
     }
 };

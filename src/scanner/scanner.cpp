@@ -752,10 +752,161 @@ bool first_alternative_is_not_pascal(Run& r) {
     return false;
 }
 
+bool is_blank(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// The offset after the comment that begins at offset k (a brace or "(*"
+// comment, read flat), and its directive word; not_found at the end of input.
+std::size_t skip_comment(Run& r, std::size_t k, std::string& word) {
+    ScannerState& s = r.scanner;
+    const bool brace = char_at(r, k) == '{';
+    const std::size_t inner = k + (brace ? 1 : 2);
+    std::size_t end = inner;
+    for (;; ++end) {
+        const int e = char_at(r, end);
+        if (e < 0)
+            return not_found;
+        if (brace ? e == '}' : (e == '*' && char_at(r, end + 1) == ')'))
+            break;
+    }
+    word = directive_word(std::string_view(
+        reinterpret_cast<const char*>(s.buffer.data()) + s.token_start + inner, end - inner));
+    return end + (brace ? 1 : 2);
+}
+
+bool comment_at(Run& r, std::size_t k) {
+    const int c = char_at(r, k);
+    return c == '{' || (c == '(' && char_at(r, k + 1) == '*');
+}
+
+// Whether the declarations from offset k on reach a BEGIN or ASM before the
+// conditional they stand in ends: they are a routine's, not sections of
+// their own.  Strings and comments are passed over, nested conditionals
+// counted.
+bool sections_reach_a_body(Run& r, std::size_t k, std::size_t limit) {
+    ScannerState& s = r.scanner;
+    int depth = 1;
+    std::string word;
+    while (k < limit) {
+        const int c = char_at(r, k);
+        if (c < 0)
+            return false;
+        if (c == '\'') {
+            for (++k; char_at(r, k) >= 0 && char_at(r, k) != '\'' && char_at(r, k) != '\n'; ++k) {
+            }
+            ++k;
+        } else if (c == '/' && char_at(r, k + 1) == '/') {
+            for (; char_at(r, k) >= 0 && char_at(r, k) != '\n'; ++k) {
+            }
+        } else if (comment_at(r, k)) {
+            if ((k = skip_comment(r, k, word)) == not_found)
+                return false;
+            if (opens_conditional(word))
+                ++depth;
+            else if ((closes_conditional(word) && --depth == 0) ||
+                     (depth == 1 && (word == "ELSE" || word == "ELSEIF")))
+                return false;
+        } else if (c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+            const std::size_t end = span(r, k, name_chars);
+            if (end - k == 5 || end - k == 3) {
+                std::string name;
+                for (std::size_t i = k; i < end; ++i)
+                    name.push_back(static_cast<char>(upper_case[s.buffer[s.token_start + i]]));
+                if (name == "BEGIN" || name == "ASM")
+                    return true;
+            }
+            k = end;
+        } else {
+            ++k;
+        }
+    }
+    return false;
+}
+
+// Whether the alternative from offset k on (up to `limit`) begins a routine
+// body: BEGIN, ASM or ASSEMBLER, or sections that reach a BEGIN or ASM.
+// Nested opening directives and comments before it are passed over.
+bool alternative_holds_a_body(Run& r, std::size_t k, std::size_t limit) {
+    ScannerState& s = r.scanner;
+    std::string word;
+    while (k < limit) {
+        const int c = char_at(r, k);
+        if (is_blank(c)) {
+            ++k;
+        } else if (comment_at(r, k)) {
+            if ((k = skip_comment(r, k, word)) == not_found)
+                return false;
+            // Nested conditionals open on; any other directive ends the search.
+            if (!word.empty() && !opens_conditional(word))
+                return false;
+        } else if (c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+            const std::size_t end = span(r, k, name_chars);
+            std::string name;
+            for (std::size_t i = k; i < end && name.size() < 16; ++i)
+                name.push_back(static_cast<char>(upper_case[s.buffer[s.token_start + i]]));
+            if (name == "BEGIN" || name == "ASM" || name == "ASSEMBLER")
+                return true;
+            return (name == "VAR" || name == "CONST" || name == "TYPE" || name == "LABEL") &&
+                   sections_reach_a_body(r, end, limit);
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
+// Whether, after blanks only, a conditional follows the read position whose
+// first alternative holds a routine body.  A routine with a body for each
+// target writes them in a row of conditionals ("{$ENDIF} {$IFDEF OS_UNIX}
+// VAR ... BEGIN ... END;"), which the grammar cannot take as one text: after
+// a conditional that held a body, such a conditional is an alternative of
+// it.  Looks ahead without consuming.
+bool next_conditional_holds_a_body(Run& r) {
+    std::size_t k = r.scanner.position - r.scanner.token_start;
+    const std::size_t limit = k + first_alternative_limit;
+    while (is_blank(char_at(r, k)))
+        if (++k >= limit)
+            return false;
+    std::string word;
+    if (!comment_at(r, k) || (k = skip_comment(r, k, word)) == not_found ||
+        !opens_conditional(word))
+        return false;
+    return alternative_holds_a_body(r, k, limit);
+}
+
+// The conditional that the directive read last closes: whether its first
+// alternative held a routine body.
+bool closed_conditional_held_a_body(ScannerState& s) {
+    if (s.conditional_bodies.empty())
+        return false;
+    const bool held = s.conditional_bodies.back();
+    s.conditional_bodies.pop_back();
+    return held;
+}
+
+// Appends the blanks and the whole conditional that
+// next_conditional_holds_a_body found.
+void read_following_conditional(Run& r, std::string& text) {
+    int c = read_char(r);
+    for (; is_blank(c); c = read_char(r)) {
+        text.push_back(static_cast<char>(c));
+        if (c == '\n')
+            ++r.scanner.line_number;
+    }
+    text.push_back(static_cast<char>(c));
+    const bool paren_star = c == '(';
+    if (paren_star)
+        text.push_back(static_cast<char>(read_char(r)));
+    if (read_comment_body(r, text, paren_star))
+        read_alternatives(r, text);
+}
+
 // A comment read whole: its part of the current line, and in a dialect that
 // keeps alternatives verbatim, an {$ELSE} comment becomes the verbatim text
 // of all the alternatives it begins (and an opening directive that of the
-// whole conditional when its first alternative is no Pascal).
+// whole conditional when its first alternative is no Pascal), and so do the
+// conditionals with routine bodies that follow a conditional in a row.
 int comment_read(Run& r, bool paren_star, long first_line) {
     ScannerState& s = r.scanner;
     std::string& text = r.scanner.token_value.text;
@@ -765,28 +916,38 @@ int comment_read(Run& r, bool paren_star, long first_line) {
         const std::uint64_t at = token_offset(s);
         // A conditional whose first alternative is no Pascal is verbatim
         // from its opening directive on.
-        if (word == "ELSE" || word == "ELSEIF" ||
+        const bool alternatives =
+            word == "ELSE" || word == "ELSEIF" ||
             (opens && (std::binary_search(s.verbatim_conditionals.begin(),
                                           s.verbatim_conditionals.end(), at) ||
-                       first_alternative_is_not_pascal(r)))) {
+                       first_alternative_is_not_pascal(r)));
+        bool held_a_body = false;
+        if (opens && !alternatives) {
+            const std::size_t k = s.position - s.token_start;
+            s.conditional_bodies.push_back(
+                alternative_holds_a_body(r, k, k + first_alternative_limit));
+            s.open_conditionals.push_back(at);
+        } else if (!opens && (alternatives || closes_conditional(word))) {
+            held_a_body = closed_conditional_held_a_body(s);
             // The alternatives after the first end the conditional too.
-            if (!opens && !s.open_conditionals.empty())
+            if (!s.open_conditionals.empty())
                 s.open_conditionals.pop_back();
+        }
+        if (alternatives || (held_a_body && next_conditional_holds_a_body(r))) {
             std::string verbatim(verbatim_comment_mark);
             verbatim += paren_star ? "(*" : "{";
             verbatim += text;
             verbatim += paren_star ? "*)" : "}";
-            read_alternatives(r, verbatim);
+            if (alternatives)
+                read_alternatives(r, verbatim);
+            while (held_a_body && next_conditional_holds_a_body(r))
+                read_following_conditional(r, verbatim);
             text = std::move(verbatim);
             std::string_view raw = std::string_view(text).substr(verbatim_comment_mark.size());
             s.line_saved.assign(raw.substr(raw.rfind('\n') + 1));
             s.line_from = s.position;
             return tok::COMMENT;
         }
-        if (opens)
-            s.open_conditionals.push_back(at);
-        else if (closes_conditional(word) && !s.open_conditionals.empty())
-            s.open_conditionals.pop_back();
     }
     add_comment_to_line(s, text, r.scanner.line_number != first_line);
     return tok::COMMENT;

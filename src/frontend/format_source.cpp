@@ -36,6 +36,9 @@ FormatterRun run_formatter(const std::string& source, const FormatSettings& sett
         request.doc_capture = &run.documentation;
     }
     request.input_data = &source;
+    // The output is about the source's size: room for it at once spares the
+    // copies of a text that grows by doubling.
+    run.output.reserve(source.size() + source.size() / 8 + 4096);
     request.output_capture = &run.output;
     request.console_capture = &run.console;
     request.parallel.workers = settings.part_workers;

@@ -6,6 +6,7 @@
 #include <malloc.h>
 #endif
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -22,8 +23,27 @@ void write_fd(int fd, std::string_view text) {
 }
 
 bool read_all(std::string& text) {
+    // A file on standard input is read in one piece into room of its size.
+    struct stat input {};
+    if (::fstat(0, &input) == 0 && S_ISREG(input.st_mode) && input.st_size > 0) {
+        const off_t at = ::lseek(0, 0, SEEK_CUR);
+        if (at >= 0 && at < input.st_size)
+            text.reserve(text.size() + static_cast<std::size_t>(input.st_size - at));
+    }
     char block[1 << 16];
     for (;;) {
+        if (text.capacity() - text.size() >= sizeof block) {
+            // Straight into the text's own room.
+            const std::size_t size = text.size();
+            text.resize(text.capacity());
+            ssize_t got = ::read(0, text.data() + size, text.size() - size);
+            text.resize(size + static_cast<std::size_t>(got > 0 ? got : 0));
+            if (got < 0)
+                return false;
+            if (got == 0)
+                return true;
+            continue;
+        }
         ssize_t got = ::read(0, block, sizeof block);
         if (got < 0)
             return false;

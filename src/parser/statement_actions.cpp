@@ -202,6 +202,13 @@ void begin_case_branch(Run& r, std::string_view labels) {
     r.writer.suppress_next_break = true;
 }
 
+// The statements after a default branch's first stand under it, after the
+// keyword as printed and its blank.
+void align_default_statements(Run& r, std::string_view keyword, std::string_view translated) {
+    r.writer.extra_indent =
+        static_cast<int>((r.options.translate ? translated : keyword).size()) + 1;
+}
+
 void begin_default_branch(Run& r, std::string_view keyword, std::string_view translated) {
     flush_comment(r, Break::Before);
     new_line(r);

@@ -55,6 +55,8 @@ void begin_case_branch(Run& r, std::string_view labels);
 // `keyword` is the dialect's default keyword, `translated` the other
 // dialect's, printed when translating; the alignment follows `keyword`.
 void begin_default_branch(Run& r, std::string_view keyword, std::string_view translated);
+// Extended dialects: where a default branch's further statements stand.
+void align_default_statements(Run& r, std::string_view keyword, std::string_view translated);
 
 void begin_repeat(Run& r);
 void print_until(Run& r, std::string_view condition);

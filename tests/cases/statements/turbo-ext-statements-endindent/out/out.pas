@@ -13,7 +13,7 @@ begin
       1..2,5 : x;
       'a'..'z' : ;
       else a;
-             b;
+           b;
    end;
    case i of
    end;

@@ -8,9 +8,9 @@ begin
               y := 2;
            end;
       otherwise x := 2;
-                  y := 3;
-                  if x>y then
-                     z := 4;
+                y := 3;
+                if x>y then
+                   z := 4;
    end;
    while not eof(f) do;
    for i := 1 to n do;

@@ -111,8 +111,10 @@ void read_real_literal(std::string_view text, RealLiteral& value) {
     } else {
         first = fraction.find_first_not_of('0');
         if (first == std::string_view::npos) {
-            value.digits = "0";
-            value.exponent = "0";
+            // Appended, not assigned: g++ 12 warns falsely on assigning
+            // a literal here in the profile-guided build.
+            value.digits.push_back('0');
+            value.exponent.push_back('0');
             return;
         }
         shift = -static_cast<long long>(first + 1);

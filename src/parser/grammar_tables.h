@@ -75,7 +75,7 @@ struct GrammarTables {
 
 // The terminal index of a token code; codes outside the grammar map to the
 // undefined marker, which no state accepts.
-inline int terminal_of(const GrammarTables& g, int code) {
+constexpr int terminal_of(const GrammarTables& g, int code) {
     if (code <= 0)
         return terminal_end;
     if (code > g.max_token_code)

@@ -2,12 +2,14 @@
 // grammar's tables.
 #pragma once
 
+#include "core/real_literal.h"
 #include "core/run.h"
 #include "parser/comment_hold.h"
 #include "parser/grammar_tables.h"
 #include "parser/messages.h"
 #include "parser/parse_state.h"
 #include "scanner/scanner.h"
+#include "scanner/tokens.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -29,8 +31,6 @@ struct NoCommentRun {};
 inline void drop(SemanticValue& value) {
     if (value.text.capacity() > std::string().capacity())
         std::string().swap(value.text);
-    if (!value.real.empty())
-        value.real = RealLiteral();
 }
 
 // Parses from where `p` stands until the source is accepted or given up, the
@@ -44,6 +44,7 @@ inline void drop(SemanticValue& value) {
 template <const GrammarTables& g, typename Source>
 ParseResult run_parser(Run& r, ParseState& p, Source next) {
     constexpr int terminals = g.terminal_count;
+    constexpr int real_terminal = terminal_of(g, tok::REAL);
 
     if (!p.started) {
         p.started = true;
@@ -129,13 +130,12 @@ ParseResult run_parser(Run& r, ParseState& p, Source next) {
                         return ParseResult::Paused;
                     }
                 }
-                // The end of input stays the look-ahead.
-                if (lookahead != terminal_end)
-                    lookahead = no_lookahead;
                 state = action;
                 states[++top] = static_cast<std::int16_t>(state);
                 // The token's value moves to the stack; a token without a
-                // text leaves none behind, and only a REAL has a real.
+                // text leaves none behind.  A REAL goes on as its written
+                // form; a real left by a REAL that was never shifted is
+                // dropped with the next token.
                 SemanticValue& value = values[top];
                 TokenValue& token = r.scanner.token_value;
                 if (token.text.empty()) {
@@ -144,14 +144,15 @@ ParseResult run_parser(Run& r, ParseState& p, Source next) {
                     value.text = std::move(token.text);
                     token.text.clear();
                 }
-                if (token.real.empty()) {
-                    if (!value.real.empty())
-                        value.real.clear();
-                } else {
-                    value.real = std::move(token.real);
+                if (!token.real.empty()) [[unlikely]] {
+                    if (lookahead == real_terminal)
+                        value.text = real_text(token.real);
                     token.real.clear();
                 }
                 value.saved_extra_indent = 0;
+                // The end of input stays the look-ahead.
+                if (lookahead != terminal_end)
+                    lookahead = no_lookahead;
                 if (r.parser.recovery_countdown > 0)
                     --r.parser.recovery_countdown;
                 continue;
@@ -190,7 +191,6 @@ ParseResult run_parser(Run& r, ParseState& p, Source next) {
                 state = action;
                 states[++top] = static_cast<std::int16_t>(state);
                 values[top].text = r.scanner.token_value.text;
-                values[top].real = r.scanner.token_value.real;
                 values[top].saved_extra_indent = 0;
                 continue;
             }
@@ -208,19 +208,12 @@ ParseResult run_parser(Run& r, ParseState& p, Source next) {
                 drop(values[top--]);
         } else if (flags & rule_has_action) {
             result.text.clear();
-            result.real.clear();
             result.saved_extra_indent = 0;
             g.reduce_action(r, rule, &values[top], result);
             for (std::size_t i = 0; i < length; ++i)
                 drop(values[top--]);
             SemanticValue& value = values[++top];
             value.text = std::move(result.text);
-            if (result.real.empty()) {
-                if (!value.real.empty())
-                    value.real.clear();
-            } else {
-                value.real = std::move(result.real);
-            }
             value.saved_extra_indent = result.saved_extra_indent;
         } else {
             // An empty rule without an action: an empty value.
@@ -228,7 +221,6 @@ ParseResult run_parser(Run& r, ParseState& p, Source next) {
                 drop(values[top--]);
             SemanticValue& value = values[++top];
             value.text.clear();
-            value.real.clear();
             value.saved_extra_indent = 0;
         }
         state = goto_state(g, g.rule_lhs[rule], states[top - 1]);

@@ -25,6 +25,15 @@ constexpr std::uint8_t rule_has_action = 1; // reduce_action has a case for the 
 // action does not set `result`.
 constexpr std::uint8_t rule_keeps_first = 2;
 
+// What the parse loop needs of a rule to reduce by it, in one entry: the
+// offset of its left-hand side's row in goto_table, its number of
+// components and its rule_* flags.
+struct RuleStep {
+    std::int32_t goto_row;
+    std::uint16_t length;
+    std::uint8_t flags;
+};
+
 // Terminal indices every grammar shares.
 constexpr int terminal_end = 0;       // end of input
 constexpr int terminal_error = 1;     // the error token
@@ -59,6 +68,12 @@ struct GrammarTables {
     const std::int16_t* rule_lhs;
     const std::int16_t* rule_length;
     const std::uint8_t* rule_flags;
+
+    // For the parse loop, the same facts laid out by use: per state the rule
+    // taken without a look-ahead (the default rule where reduce_at_once is
+    // 1, otherwise 0), and per rule its RuleStep.
+    const std::int16_t* at_once_rule;
+    const RuleStep* rule_steps;
 
     ReduceAction reduce_action;
     // The parse loop over these tables (parse_loop::run_parser), reading

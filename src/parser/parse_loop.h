@@ -33,6 +33,18 @@ inline void drop(SemanticValue& value) {
         std::string().swap(value.text);
 }
 
+// Doubles the stacks, up to max_stack_size; false when they are full.
+[[gnu::cold, gnu::noinline]] inline bool grow_stacks(Run& r, ParseState& p) {
+    const std::size_t capacity = p.states.size();
+    if (capacity == max_stack_size) {
+        syntax_error(r, "parser stack overflow");
+        return false;
+    }
+    p.states.resize(std::min(capacity * 2, max_stack_size));
+    p.values.resize(p.states.size());
+    return true;
+}
+
 // Parses from where `p` stands until the source is accepted or given up, the
 // stack overflows, or a token scanned at r.pause_offset or beyond is to be
 // shifted (Paused: `p` then stands before that shift, and
@@ -55,6 +67,10 @@ ParseResult run_parser(Run& r, ParseState& p, Source next) {
         p.top = 0;
         p.lookahead = no_lookahead;
     }
+    // After every push there is room for one more entry (only shifts and
+    // empty rules push, so only they test it), and so there is on entry.
+    if (p.top + 1 >= p.states.size() && !grow_stacks(r, p))
+        return ParseResult::StackOverflow;
     int lookahead = p.lookahead; // a terminal index
     std::size_t capacity = p.states.size();
     // The stacks' elements, set again whenever they grow.
@@ -62,7 +78,6 @@ ParseResult run_parser(Run& r, ParseState& p, Source next) {
     SemanticValue* values = p.values.data();
     std::size_t top = p.top;
     int state = states[top];
-    int rule = 0;
     // The result of a rule whose action sets it.
     SemanticValue result;
     // Where comments may stand anywhere, a comment look-ahead is checked
@@ -81,23 +96,8 @@ ParseResult run_parser(Run& r, ParseState& p, Source next) {
     }
 
     for (;;) {
-        // A state was just pushed.
-        if (top + 1 == capacity) {
-            if (capacity == max_stack_size) {
-                syntax_error(r, "parser stack overflow");
-                return ParseResult::StackOverflow;
-            }
-            capacity = std::min(capacity * 2, max_stack_size);
-            p.states.resize(capacity);
-            p.values.resize(capacity);
-            states = p.states.data();
-            values = p.values.data();
-        }
-
-        int action = 0;
-        if (g.reduce_at_once[state]) {
-            rule = g.default_rule[state];
-        } else {
+        int rule = g.at_once_rule[state];
+        if (rule == 0) {
             if (lookahead == no_lookahead) {
                 lookahead = terminal_of(g, next(r));
                 if constexpr (comments_anywhere) {
@@ -119,15 +119,20 @@ ParseResult run_parser(Run& r, ParseState& p, Source next) {
                     }
                 }
             }
-            action = g.action[state * terminals + lookahead];
+            int action = g.action[state * terminals + lookahead];
             if (action > 0) {
-                if (action == g.final_state)
-                    return ParseResult::Accepted;
-                if (token_offset(r.scanner) >= r.pause_offset) [[unlikely]] {
-                    if (lookahead != terminal_end && token_was_scanned(r.scanner)) {
-                        p.top = top;
-                        p.lookahead = lookahead;
-                        return ParseResult::Paused;
+                if (lookahead == terminal_end) [[unlikely]] {
+                    // The end of input is shifted only to accept, and stays
+                    // the look-ahead otherwise.
+                    if (action == g.final_state)
+                        return ParseResult::Accepted;
+                } else {
+                    if (token_offset(r.scanner) >= r.pause_offset) [[unlikely]] {
+                        if (token_was_scanned(r.scanner)) {
+                            p.top = top;
+                            p.lookahead = lookahead;
+                            return ParseResult::Paused;
+                        }
                     }
                 }
                 state = action;
@@ -150,81 +155,94 @@ ParseResult run_parser(Run& r, ParseState& p, Source next) {
                     token.real.clear();
                 }
                 value.saved_extra_indent = 0;
-                // The end of input stays the look-ahead.
                 if (lookahead != terminal_end)
                     lookahead = no_lookahead;
                 if (r.parser.recovery_countdown > 0)
                     --r.parser.recovery_countdown;
-                continue;
+                goto pushed;
             }
             rule = action < 0 ? -action : g.default_rule[state];
-        }
-
-        if (rule == 0) {
-            // Syntax error.
-            if (r.parser.recovery_countdown == 0) {
-                ++r.parser.error_count;
-                syntax_error(r, "parse error");
+            if (rule == 0) {
+                // Syntax error.
+                if (r.parser.recovery_countdown == 0) {
+                    ++r.parser.error_count;
+                    syntax_error(r, "parse error");
+                }
+                if (r.parser.recovery_countdown == 3) {
+                    if (lookahead == terminal_end)
+                        return ParseResult::GaveUp;
+                    lookahead = no_lookahead;
+                    token_discarded(r);
+                }
+                r.parser.recovery_countdown = 3;
+                for (;;) {
+                    action = g.action[state * terminals + terminal_error];
+                    if (action != 0)
+                        break;
+                    if (top == 0)
+                        return ParseResult::GaveUp;
+                    drop(values[top]);
+                    --top;
+                    state = states[top];
+                }
+                if (action > 0) {
+                    if (action == g.final_state)
+                        return ParseResult::Accepted;
+                    // Shifting the error token leaves the countdown alone;
+                    // the token carries a copy of the look-ahead's value.
+                    state = action;
+                    states[++top] = static_cast<std::int16_t>(state);
+                    values[top].text = r.scanner.token_value.text;
+                    values[top].saved_extra_indent = 0;
+                    goto pushed;
+                }
+                rule = -action;
             }
-            if (r.parser.recovery_countdown == 3) {
-                if (lookahead == terminal_end)
-                    return ParseResult::GaveUp;
-                lookahead = no_lookahead;
-                token_discarded(r);
-            }
-            r.parser.recovery_countdown = 3;
-            for (;;) {
-                action = g.action[state * terminals + terminal_error];
-                if (action != 0)
-                    break;
-                if (top == 0)
-                    return ParseResult::GaveUp;
-                drop(values[top]);
-                --top;
-                state = states[top];
-            }
-            if (action > 0) {
-                if (action == g.final_state)
-                    return ParseResult::Accepted;
-                // Shifting the error token leaves the countdown alone; the
-                // token carries a copy of the look-ahead's value.
-                state = action;
-                states[++top] = static_cast<std::int16_t>(state);
-                values[top].text = r.scanner.token_value.text;
-                values[top].saved_extra_indent = 0;
-                continue;
-            }
-            rule = -action;
         }
 
         // Reduce.
-        const std::size_t length = static_cast<std::size_t>(g.rule_length[rule]);
-        const std::uint8_t flags = g.rule_flags[rule];
-        if (flags & rule_keeps_first) {
-            // The first component's slot becomes the result's slot as it is.
-            if (flags & rule_has_action)
-                g.reduce_action(r, rule, &values[top], result);
-            for (std::size_t i = 1; i < length; ++i)
-                drop(values[top--]);
-        } else if (flags & rule_has_action) {
-            result.text.clear();
-            result.saved_extra_indent = 0;
-            g.reduce_action(r, rule, &values[top], result);
-            for (std::size_t i = 0; i < length; ++i)
-                drop(values[top--]);
-            SemanticValue& value = values[++top];
-            value.text = std::move(result.text);
-            value.saved_extra_indent = result.saved_extra_indent;
-        } else {
-            // An empty rule without an action: an empty value.
-            for (std::size_t i = 0; i < length; ++i)
-                drop(values[top--]);
-            SemanticValue& value = values[++top];
-            value.text.clear();
-            value.saved_extra_indent = 0;
+        {
+            const RuleStep step = g.rule_steps[rule];
+            const std::size_t length = step.length;
+            if (step.flags & rule_keeps_first) {
+                // The first component's slot becomes the result's slot as it is.
+                if (step.flags & rule_has_action)
+                    g.reduce_action(r, rule, &values[top], result);
+                for (std::size_t i = 1; i < length; ++i)
+                    drop(values[top--]);
+            } else {
+                if (step.flags & rule_has_action) {
+                    result.text.clear();
+                    result.saved_extra_indent = 0;
+                    g.reduce_action(r, rule, &values[top], result);
+                    for (std::size_t i = 0; i < length; ++i)
+                        drop(values[top--]);
+                    SemanticValue& value = values[++top];
+                    value.text = std::move(result.text);
+                    value.saved_extra_indent = result.saved_extra_indent;
+                } else {
+                    // An empty rule without an action: an empty value.
+                    for (std::size_t i = 0; i < length; ++i)
+                        drop(values[top--]);
+                    SemanticValue& value = values[++top];
+                    value.text.clear();
+                    value.saved_extra_indent = 0;
+                }
+            }
+            state = g.goto_table[step.goto_row + states[top - 1]];
+            states[top] = static_cast<std::int16_t>(state);
+            if (length != 0)
+                continue;
         }
-        state = goto_state(g, g.rule_lhs[rule], states[top - 1]);
-        states[top] = static_cast<std::int16_t>(state);
+
+    pushed: // a state was just pushed
+        if (top + 1 == capacity) [[unlikely]] {
+            if (!grow_stacks(r, p))
+                return ParseResult::StackOverflow;
+            capacity = p.states.size();
+            states = p.states.data();
+            values = p.values.data();
+        }
     }
 }
 

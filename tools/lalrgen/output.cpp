@@ -281,10 +281,11 @@ std::string cpp_source(const Grammar& g, const Automaton& a, const std::string& 
         out << " // " << s << "\n";
     }
     out << "};\n\n";
-    std::vector<int> defaults, at_once;
+    std::vector<int> defaults, at_once, at_once_rule;
     for (const State& st : a.states) {
         defaults.push_back(st.default_rule);
         at_once.push_back(st.reduce_at_once ? 1 : 0);
+        at_once_rule.push_back(st.reduce_at_once ? st.default_rule : 0);
     }
     append_array(out, "std::int16_t", "default_rule", defaults);
     append_array(out, "std::uint8_t", "reduce_at_once", at_once, 32);
@@ -298,6 +299,12 @@ std::string cpp_source(const Grammar& g, const Automaton& a, const std::string& 
     append_array(out, "std::int16_t", "rule_lhs", lhs);
     append_array(out, "std::int16_t", "rule_length", length);
     append_array(out, "std::uint8_t", "rule_flags", rule_flags, 32);
+    append_array(out, "std::int16_t", "at_once_rule", at_once_rule);
+    out << "constexpr RuleStep rule_steps[] = {";
+    for (std::size_t r = 0; r < g.rules.size(); ++r)
+        out << (r % 6 == 0 ? "\n    " : " ") << "{" << lhs[r] * states << ", " << length[r] << ", "
+            << rule_flags[r] << "},";
+    out << "\n};\n\n";
 
     out << "constexpr const char* symbol_names[] = {";
     for (std::size_t i = 0; i < g.symbols.size(); ++i)
@@ -313,6 +320,7 @@ std::string cpp_source(const Grammar& g, const Automaton& a, const std::string& 
             << "    token_terminal, action, default_rule, reduce_at_once,\n"
             << "    goto_table,\n"
             << "    rule_lhs, rule_length, rule_flags,\n"
+            << "    at_once_rule, rule_steps,\n"
             << "    reduce_action,\n"
             << "    " << parse << ",\n"
             << "    symbol_names,\n"

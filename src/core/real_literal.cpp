@@ -152,28 +152,26 @@ std::string real_text(const RealLiteral& value) {
             long long i = power - place;
             return i >= 0 && i < count ? digits[static_cast<std::size_t>(i)] : '0';
         };
-        std::string text;
+        // Both fixed forms take at most longest_fixed characters, written
+        // into a local buffer and made a text once.
+        char text[longest_fixed];
+        std::size_t length = 0;
+        auto write_places = [&](long long last) {
+            for (long long place = std::max(power, 0LL); place >= 0; --place)
+                text[length++] = digit_at(place);
+            text[length++] = '.';
+            for (long long place = -1; place >= last; --place)
+                text[length++] = digit_at(place);
+            return std::string(text, length);
+        };
         // "%f": six decimals hold the last digit, in at most 20 characters
         // (the whole part takes at most 13 of them).
-        if (power - (count - 1) >= -6 && power <= 12) {
-            for (long long place = std::max(power, 0LL); place >= 0; --place)
-                text += digit_at(place);
-            text += '.';
-            for (long long place = -1; place >= -6; --place)
-                text += digit_at(place);
-            return text;
-        }
+        if (power - (count - 1) >= -6 && power <= 12)
+            return write_places(-6);
         long long fixed_length =
             power >= 0 ? power + 2 + std::max(1LL, count - power - 1) : 1 - power + count;
-        if (fixed_length <= longest_fixed) {
-            for (long long place = std::max(power, 0LL); place >= 0; --place)
-                text += digit_at(place);
-            text += '.';
-            long long last = std::min(-1LL, power - (count - 1));
-            for (long long place = -1; place >= last; --place)
-                text += digit_at(place);
-            return text;
-        }
+        if (fixed_length <= longest_fixed)
+            return write_places(std::min(-1LL, power - (count - 1)));
     }
 
     std::string text(1, digits[0]);

@@ -51,7 +51,9 @@ struct GrammarTables {
     // Token code 0..max_token_code -> terminal index.
     const std::int16_t* token_terminal;
     // action[state * terminal_count + terminal]: s > 0 shifts to state s,
-    // -k reduces by rule k, 0 takes the state's default rule.
+    // -k reduces by rule k, 0 is an error.  Where the state's default rule
+    // applies, the entry holds it, except in the error token's column, where
+    // 0 means the state does not shift the error token.
     const std::int16_t* action;
     // Per state: the default rule, 0 when an unlisted token is an error.
     const std::int16_t* default_rule;

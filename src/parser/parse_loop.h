@@ -161,7 +161,7 @@ ParseResult run_parser(Run& r, ParseState& p, Source next) {
                     --r.parser.recovery_countdown;
                 goto pushed;
             }
-            rule = action < 0 ? -action : g.default_rule[state];
+            rule = -action;
             if (rule == 0) {
                 // Syntax error.
                 if (r.parser.recovery_countdown == 0) {

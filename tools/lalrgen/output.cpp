@@ -276,6 +276,11 @@ std::string cpp_source(const Grammar& g, const Automaton& a, const std::string& 
             int entry = a.states[s].actions[t];
             if (entry > 0 && entry != a.final_state)
                 entry = resolve(s, entry);
+            // The default rule is written out, so that the loop reads one
+            // entry; only the error token's column (terminal 1) keeps 0 for
+            // "none".
+            if (entry == 0 && t != 1)
+                entry = -a.states[s].default_rule;
             out << entry << ",";
         }
         out << " // " << s << "\n";

@@ -13,14 +13,14 @@ struct Run;
 struct SemanticValue;
 struct ParseState;
 
-// Runs the action of `rule`.  `top` is the value of the topmost stack entry;
-// the rule's i-th of n components is top[i - n].  The action sets `result`
-// (empty when the action begins), the value that the rule's left-hand side
-// carries onward, unless the rule is marked rule_keeps_first.
-using ReduceAction = void (*)(Run& r, int rule, SemanticValue* top, SemanticValue& result);
+// Runs the action of a rule.  `top` is the value of the topmost stack
+// entry; the rule's i-th of n components is top[i - n].  The action sets
+// `result` (empty when the action begins), the value that the rule's
+// left-hand side carries onward, unless the rule is marked rule_keeps_first.
+using RuleAction = void (*)(Run& r, SemanticValue* top, SemanticValue& result);
 
 // rule_flags bits.
-constexpr std::uint8_t rule_has_action = 1; // reduce_action has a case for the rule
+constexpr std::uint8_t rule_has_action = 1; // rule_actions has a function for the rule
 // The rule's value is its first component's value as the action left it; the
 // action does not set `result`.
 constexpr std::uint8_t rule_keeps_first = 2;
@@ -77,7 +77,8 @@ struct GrammarTables {
     const std::int16_t* at_once_rule;
     const RuleStep* rule_steps;
 
-    ReduceAction reduce_action;
+    // Per rule: its action, null for a rule without one.
+    const RuleAction* rule_actions;
     // The parse loop over these tables (parse_loop::run_parser), reading
     // tokens from `next`, or from next_token when it is null.
     ParseResult (*parse)(Run& r, ParseState& p, int (*next)(Run& r));

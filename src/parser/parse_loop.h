@@ -207,14 +207,14 @@ ParseResult run_parser(Run& r, ParseState& p, Source next) {
             if (step.flags & rule_keeps_first) {
                 // The first component's slot becomes the result's slot as it is.
                 if (step.flags & rule_has_action)
-                    g.reduce_action(r, rule, &values[top], result);
+                    g.rule_actions[rule](r, &values[top], result);
                 for (std::size_t i = 1; i < length; ++i)
                     drop(values[top--]);
             } else {
                 if (step.flags & rule_has_action) {
                     result.text.clear();
                     result.saved_extra_indent = 0;
-                    g.reduce_action(r, rule, &values[top], result);
+                    g.rule_actions[rule](r, &values[top], result);
                     for (std::size_t i = 0; i < length; ++i)
                         drop(values[top--]);
                     SemanticValue& value = values[++top];

@@ -181,14 +181,17 @@ std::string cpp_source(const Grammar& g, const Automaton& a, const std::string& 
         << "#include \"parser/parse_loop.h\"\n";
     for (const std::string& header : g.includes)
         out << "#include " << c_string(header) << "\n";
-    out << "\n#include <cstdint>\n#include <utility>\n\nnamespace zefa {\nnamespace {\n\n";
+    out << "\n#include <cstdint>\n#include <utility>\n\n";
+    // Inlined into an action's own small function, assigning a literal to a
+    // string draws a false -Wrestrict from g++ 12 at -O3 (its bug 105329).
+    out << "#if defined(__GNUC__) && !defined(__clang__)\n"
+        << "#pragma GCC diagnostic ignored \"-Wrestrict\"\n"
+        << "#endif\n\nnamespace zefa {\nnamespace {\n\n";
 
-    // The actions.  A rule whose action never names its result keeps its
-    // first component's value as the result: the parse driver leaves that
-    // value where it is, so such actions, and rules without one, move nothing.
-    out << "void reduce_action([[maybe_unused]] Run& r, int rule, [[maybe_unused]] SemanticValue* "
-           "top,\n                   [[maybe_unused]] SemanticValue& result) {\n"
-        << "    switch (rule) {\n";
+    // The actions, one function per rule, called through rule_actions.  A
+    // rule whose action never names its result keeps its first component's
+    // value as the result: the parse driver leaves that value where it is,
+    // so such actions, and rules without one, move nothing.
     std::string text = out.str();
     out.str("");
     out.clear();
@@ -201,6 +204,7 @@ std::string cpp_source(const Grammar& g, const Automaton& a, const std::string& 
         out << piece;
     };
     std::vector<int> rule_flags(g.rules.size(), 0);
+    std::vector<std::string> action_names(g.rules.size(), "nullptr");
     for (std::size_t r = 1; r < g.rules.size(); ++r) {
         const Rule& rule = g.rules[r];
         const int length = static_cast<int>(rule.rhs.size());
@@ -209,13 +213,20 @@ std::string cpp_source(const Grammar& g, const Automaton& a, const std::string& 
         rule_flags[r] = (rule.action != nullptr ? 1 : 0) | (keeps_first ? 2 : 0);
         if (rule.action == nullptr)
             continue;
-        emit("    case " + std::to_string(r) + ": // " + rule_text(g, static_cast<int>(r)) + "\n");
+        action_names[r] = "action_" + std::to_string(r);
+        emit("// " + rule_text(g, static_cast<int>(r)) + "\n");
+        emit("void " + action_names[r] +
+             "([[maybe_unused]] Run& r, [[maybe_unused]] SemanticValue* top,\n"
+             "    [[maybe_unused]] SemanticValue& result) {\n");
         emit("#line " + std::to_string(rule.action->line) + " " + c_string(rule.file) + "\n");
-        emit("        " + rule.action->code + "\n");
+        emit("    " + rule.action->code + "\n");
         emit("#line " + std::to_string(line + 1) + " " + c_string(output_file) + "\n");
-        emit("        break;\n");
+        emit("}\n\n");
     }
-    emit("    default:\n        break;\n    }\n}\n\n");
+    emit("constexpr RuleAction rule_actions[] = {");
+    for (std::size_t r = 0; r < g.rules.size(); ++r)
+        emit(std::string(r % 6 == 0 ? "\n    " : " ") + action_names[r] + ",");
+    emit("\n};\n\n");
     std::string actions = out.str();
     out.str("");
     out.clear();
@@ -326,7 +337,7 @@ std::string cpp_source(const Grammar& g, const Automaton& a, const std::string& 
             << "    goto_table,\n"
             << "    rule_lhs, rule_length, rule_flags,\n"
             << "    at_once_rule, rule_steps,\n"
-            << "    reduce_action,\n"
+            << "    rule_actions,\n"
             << "    " << parse << ",\n"
             << "    symbol_names,\n"
             << (comments_anywhere ? "    true,\n" : "") << "};\n\n";

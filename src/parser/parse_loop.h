@@ -211,7 +211,15 @@ ParseResult run_parser(Run& r, ParseState& p, Source next) {
                 for (std::size_t i = 1; i < length; ++i)
                     drop(values[top--]);
             } else {
-                if (step.flags & rule_has_action) {
+                if ((step.flags & rule_has_action) && length == 0) {
+                    // The free slot above the top (there always is one)
+                    // takes the result directly.
+                    SemanticValue& value = values[top + 1];
+                    value.text.clear();
+                    value.saved_extra_indent = 0;
+                    g.rule_actions[rule](r, &values[top], value);
+                    ++top;
+                } else if (step.flags & rule_has_action) {
                     result.text.clear();
                     result.saved_extra_indent = 0;
                     g.rule_actions[rule](r, &values[top], result);

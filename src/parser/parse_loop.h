@@ -96,7 +96,9 @@ ParseResult run_parser(Run& r, ParseState& p, Source next) {
     }
 
     for (;;) {
-        int rule = g.at_once_rule[state];
+        // A state whose rule is taken without a look-ahead reads none; with
+        // a look-ahead at hand, its action row holds the same rule.
+        int rule = lookahead == no_lookahead ? g.at_once_rule[state] : 0;
         if (rule == 0) {
             if (lookahead == no_lookahead) {
                 lookahead = terminal_of(g, next(r));

@@ -94,32 +94,52 @@ void set_exponent(RealLiteral& value, bool written_negative, std::string_view wr
 void read_real_literal(std::string_view text, RealLiteral& value) {
     value.clear();
     std::size_t letter = 0;
-    while (letter < text.size() && !is_exponent_letter(text[letter]))
-        ++letter;
+    std::size_t point = std::string_view::npos;
+    for (; letter < text.size() && !is_exponent_letter(text[letter]); ++letter)
+        if (text[letter] == '.')
+            point = letter;
     std::string_view mantissa = text.substr(0, letter);
-    std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    point = std::min(point, mantissa.size());
     std::string_view integer_part = mantissa.substr(0, point);
     std::string_view fraction = point < mantissa.size() ? mantissa.substr(point + 1) : "";
 
-    // Where the first significant digit stands.
+    // Where the first significant digit stands; the significant digits are
+    // `lead` followed by `rest`, without the zeros that end them.
     long long shift = 0;
+    std::string_view lead;
+    std::string_view rest;
     std::size_t first = integer_part.find_first_not_of('0');
     if (first != std::string_view::npos) {
         shift = static_cast<long long>(integer_part.size() - 1 - first);
-        value.digits.append(integer_part.substr(first));
-        value.digits.append(fraction);
+        lead = integer_part.substr(first);
+        rest = fraction;
     } else {
         first = fraction.find_first_not_of('0');
         if (first == std::string_view::npos) {
-            value.digits = "0";
-            value.exponent = "0";
+            // Appended, not assigned: g++ 12 warns falsely on assigning
+            // a literal here in the profile-guided build.
+            value.digits.push_back('0');
+            value.exponent.push_back('0');
             return;
         }
         shift = -static_cast<long long>(first + 1);
-        value.digits.append(fraction.substr(first));
+        lead = fraction.substr(first);
     }
-    while (value.digits.back() == '0')
-        value.digits.pop_back();
+    while (!rest.empty() && rest.back() == '0')
+        rest.remove_suffix(1);
+    if (rest.empty())
+        while (lead.back() == '0') // lead begins with a digit other than 0
+            lead.remove_suffix(1);
+    // Short digits are joined here and stored in one piece.
+    char joined[64];
+    if (lead.size() + rest.size() <= sizeof joined) {
+        std::copy(lead.begin(), lead.end(), joined);
+        std::copy(rest.begin(), rest.end(), joined + lead.size());
+        value.digits.append(joined, lead.size() + rest.size());
+    } else {
+        value.digits.append(lead);
+        value.digits.append(rest);
+    }
 
     bool written_negative = false;
     std::size_t i = letter + 1;
@@ -133,15 +153,15 @@ void read_real_literal(std::string_view text, RealLiteral& value) {
 std::string real_text(const RealLiteral& value) {
     constexpr long long longest_fixed = 20;
     const std::string& digits = value.digits;
-    if (digits == "0")
+    if (digits.size() == 1 && digits[0] == '0')
         return "0.000000";
     const long long count = static_cast<long long>(digits.size());
 
     // Beyond four exponent digits only the exponent form is short enough.
     if (value.exponent.size() <= 4) {
         long long power = 0;
-        std::from_chars(value.exponent.data(), value.exponent.data() + value.exponent.size(),
-                        power);
+        for (char digit : value.exponent)
+            power = power * 10 + (digit - '0');
         if (value.exponent_negative)
             power = -power;
         // Digit i stands at ten to the power - i; the places around the
@@ -150,28 +170,26 @@ std::string real_text(const RealLiteral& value) {
             long long i = power - place;
             return i >= 0 && i < count ? digits[static_cast<std::size_t>(i)] : '0';
         };
-        std::string text;
+        // Both fixed forms take at most longest_fixed characters, written
+        // into a local buffer and made a text once.
+        char text[longest_fixed];
+        std::size_t length = 0;
+        auto write_places = [&](long long last) {
+            for (long long place = std::max(power, 0LL); place >= 0; --place)
+                text[length++] = digit_at(place);
+            text[length++] = '.';
+            for (long long place = -1; place >= last; --place)
+                text[length++] = digit_at(place);
+            return std::string(text, length);
+        };
         // "%f": six decimals hold the last digit, in at most 20 characters
         // (the whole part takes at most 13 of them).
-        if (power - (count - 1) >= -6 && power <= 12) {
-            for (long long place = std::max(power, 0LL); place >= 0; --place)
-                text += digit_at(place);
-            text += '.';
-            for (long long place = -1; place >= -6; --place)
-                text += digit_at(place);
-            return text;
-        }
+        if (power - (count - 1) >= -6 && power <= 12)
+            return write_places(-6);
         long long fixed_length =
             power >= 0 ? power + 2 + std::max(1LL, count - power - 1) : 1 - power + count;
-        if (fixed_length <= longest_fixed) {
-            for (long long place = std::max(power, 0LL); place >= 0; --place)
-                text += digit_at(place);
-            text += '.';
-            long long last = std::min(-1LL, power - (count - 1));
-            for (long long place = -1; place >= last; --place)
-                text += digit_at(place);
-            return text;
-        }
+        if (fixed_length <= longest_fixed)
+            return write_places(std::min(-1LL, power - (count - 1)));
     }
 
     std::string text(1, digits[0]);

@@ -1,8 +1,6 @@
 // The value carried with every token and grammar symbol.
 #pragma once
 
-#include "core/real_literal.h"
-
 #include <string>
 
 namespace zefa {
@@ -10,12 +8,11 @@ namespace zefa {
 // Identifiers, strings, comments, hexadecimal digits and every text that a
 // rule builds travel in `text`.  An INTEGER literal carries its digits with
 // the leading zeros removed ("0" when all are zero) in `text`, so that values
-// beyond 16 bits stay exact; a REAL literal carries its exact value in `real`.
-// Values own their texts, so a value dropped from the parse stack releases
-// whatever it held.
+// beyond 16 bits stay exact; a REAL literal carries the form it is written in
+// (real_text of its exact value), made when it is shifted.  Values own their
+// texts, so a value dropped from the parse stack releases whatever it held.
 struct SemanticValue {
     std::string text;
-    RealLiteral real; // empty but for a REAL token
     // The alignment in force before a variable or field group began, which
     // the group gives back when it ends.
     int saved_extra_indent = 0;

@@ -10,30 +10,46 @@
 #include "parser/messages.h"
 #include "scanner/scanner.h"
 
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
 namespace zefa {
 
-// The parts joined in order into one new text.
+// The parts joined in order into one new text, sized once and filled in
+// place (a one-character part, most often a separator, without a call).
 inline std::string cat(std::initializer_list<std::string_view> parts) {
     std::size_t size = 0;
     for (std::string_view part : parts)
         size += part.size();
-    std::string text;
-    text.reserve(size);
-    for (std::string_view part : parts)
-        text.append(part);
+    std::string text(size, '\0');
+    char* to = text.data();
+    for (std::string_view part : parts) {
+        if (part.size() == 1)
+            *to = part[0];
+        else if (!part.empty())
+            std::memcpy(to, part.data(), part.size());
+        to += part.size();
+    }
     return text;
 }
 
 // Appends `middle` and `right` to `left`: a list that grows on the left
-// keeps its text and is not copied again for every item.
+// keeps its text and is not copied again for every item.  The buffer grows
+// (by doubling) only when the parts do not fit.
 inline void append_joined(std::string& left, std::string_view middle, std::string_view right) {
-    left.reserve(left.size() + middle.size() + right.size());
-    left.append(middle);
-    left.append(right);
+    const std::size_t size = left.size() + middle.size() + right.size();
+    if (size > left.capacity())
+        left.reserve(size);
+    if (middle.size() == 1)
+        left.push_back(middle[0]);
+    else
+        left.append(middle);
+    if (right.size() == 1)
+        left.push_back(right[0]);
+    else
+        left.append(right);
 }
 
 // An upper-case word in the keyword case, as a new text.

@@ -13,17 +13,26 @@ struct Run;
 struct SemanticValue;
 struct ParseState;
 
-// Runs the action of `rule`.  `top` is the value of the topmost stack entry;
-// the rule's i-th of n components is top[i - n].  The action sets `result`
-// (empty when the action begins), the value that the rule's left-hand side
-// carries onward, unless the rule is marked rule_keeps_first.
-using ReduceAction = void (*)(Run& r, int rule, SemanticValue* top, SemanticValue& result);
+// Runs the action of a rule.  `top` is the value of the topmost stack
+// entry; the rule's i-th of n components is top[i - n].  The action sets
+// `result` (empty when the action begins), the value that the rule's
+// left-hand side carries onward, unless the rule is marked rule_keeps_first.
+using RuleAction = void (*)(Run& r, SemanticValue* top, SemanticValue& result);
 
 // rule_flags bits.
-constexpr std::uint8_t rule_has_action = 1; // reduce_action has a case for the rule
+constexpr std::uint8_t rule_has_action = 1; // rule_actions has a function for the rule
 // The rule's value is its first component's value as the action left it; the
 // action does not set `result`.
 constexpr std::uint8_t rule_keeps_first = 2;
+
+// What the parse loop needs of a rule to reduce by it, in one entry: the
+// offset of its left-hand side's row in goto_table, its number of
+// components and its rule_* flags.
+struct RuleStep {
+    std::int32_t goto_row;
+    std::uint16_t length;
+    std::uint8_t flags;
+};
 
 // Terminal indices every grammar shares.
 constexpr int terminal_end = 0;       // end of input
@@ -42,7 +51,9 @@ struct GrammarTables {
     // Token code 0..max_token_code -> terminal index.
     const std::int16_t* token_terminal;
     // action[state * terminal_count + terminal]: s > 0 shifts to state s,
-    // -k reduces by rule k, 0 takes the state's default rule.
+    // -k reduces by rule k, 0 is an error.  Where the state's default rule
+    // applies, the entry holds it, except in the error token's column, where
+    // 0 means the state does not shift the error token.
     const std::int16_t* action;
     // Per state: the default rule, 0 when an unlisted token is an error.
     const std::int16_t* default_rule;
@@ -60,7 +71,14 @@ struct GrammarTables {
     const std::int16_t* rule_length;
     const std::uint8_t* rule_flags;
 
-    ReduceAction reduce_action;
+    // For the parse loop, the same facts laid out by use: per state the rule
+    // taken without a look-ahead (the default rule where reduce_at_once is
+    // 1, otherwise 0), and per rule its RuleStep.
+    const std::int16_t* at_once_rule;
+    const RuleStep* rule_steps;
+
+    // Per rule: its action, null for a rule without one.
+    const RuleAction* rule_actions;
     // The parse loop over these tables (parse_loop::run_parser), reading
     // tokens from `next`, or from next_token when it is null.
     ParseResult (*parse)(Run& r, ParseState& p, int (*next)(Run& r));
@@ -75,7 +93,7 @@ struct GrammarTables {
 
 // The terminal index of a token code; codes outside the grammar map to the
 // undefined marker, which no state accepts.
-inline int terminal_of(const GrammarTables& g, int code) {
+constexpr int terminal_of(const GrammarTables& g, int code) {
     if (code <= 0)
         return terminal_end;
     if (code > g.max_token_code)

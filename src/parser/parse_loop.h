@@ -2,12 +2,14 @@
 // grammar's tables.
 #pragma once
 
+#include "core/real_literal.h"
 #include "core/run.h"
 #include "parser/comment_hold.h"
 #include "parser/grammar_tables.h"
 #include "parser/messages.h"
 #include "parser/parse_state.h"
 #include "scanner/scanner.h"
+#include "scanner/tokens.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -29,8 +31,18 @@ struct NoCommentRun {};
 inline void drop(SemanticValue& value) {
     if (value.text.capacity() > std::string().capacity())
         std::string().swap(value.text);
-    if (!value.real.empty())
-        value.real = RealLiteral();
+}
+
+// Doubles the stacks, up to max_stack_size; false when they are full.
+[[gnu::cold, gnu::noinline]] inline bool grow_stacks(Run& r, ParseState& p) {
+    const std::size_t capacity = p.states.size();
+    if (capacity == max_stack_size) {
+        syntax_error(r, "parser stack overflow");
+        return false;
+    }
+    p.states.resize(std::min(capacity * 2, max_stack_size));
+    p.values.resize(p.states.size());
+    return true;
 }
 
 // Parses from where `p` stands until the source is accepted or given up, the
@@ -44,6 +56,7 @@ inline void drop(SemanticValue& value) {
 template <const GrammarTables& g, typename Source>
 ParseResult run_parser(Run& r, ParseState& p, Source next) {
     constexpr int terminals = g.terminal_count;
+    constexpr int real_terminal = terminal_of(g, tok::REAL);
 
     if (!p.started) {
         p.started = true;
@@ -54,6 +67,10 @@ ParseResult run_parser(Run& r, ParseState& p, Source next) {
         p.top = 0;
         p.lookahead = no_lookahead;
     }
+    // After every push there is room for one more entry (only shifts and
+    // empty rules push, so only they test it), and so there is on entry.
+    if (p.top + 1 >= p.states.size() && !grow_stacks(r, p))
+        return ParseResult::StackOverflow;
     int lookahead = p.lookahead; // a terminal index
     std::size_t capacity = p.states.size();
     // The stacks' elements, set again whenever they grow.
@@ -61,7 +78,6 @@ ParseResult run_parser(Run& r, ParseState& p, Source next) {
     SemanticValue* values = p.values.data();
     std::size_t top = p.top;
     int state = states[top];
-    int rule = 0;
     // The result of a rule whose action sets it.
     SemanticValue result;
     // Where comments may stand anywhere, a comment look-ahead is checked
@@ -80,23 +96,10 @@ ParseResult run_parser(Run& r, ParseState& p, Source next) {
     }
 
     for (;;) {
-        // A state was just pushed.
-        if (top + 1 == capacity) {
-            if (capacity == max_stack_size) {
-                syntax_error(r, "parser stack overflow");
-                return ParseResult::StackOverflow;
-            }
-            capacity = std::min(capacity * 2, max_stack_size);
-            p.states.resize(capacity);
-            p.values.resize(capacity);
-            states = p.states.data();
-            values = p.values.data();
-        }
-
-        int action = 0;
-        if (g.reduce_at_once[state]) {
-            rule = g.default_rule[state];
-        } else {
+        // A state whose rule is taken without a look-ahead reads none; with
+        // a look-ahead at hand, its action row holds the same rule.
+        int rule = lookahead == no_lookahead ? g.at_once_rule[state] : 0;
+        if (rule == 0) {
             if (lookahead == no_lookahead) {
                 lookahead = terminal_of(g, next(r));
                 if constexpr (comments_anywhere) {
@@ -118,24 +121,28 @@ ParseResult run_parser(Run& r, ParseState& p, Source next) {
                     }
                 }
             }
-            action = g.action[state * terminals + lookahead];
+            int action = g.action[state * terminals + lookahead];
             if (action > 0) {
-                if (action == g.final_state)
-                    return ParseResult::Accepted;
-                if (token_offset(r.scanner) >= r.pause_offset) [[unlikely]] {
-                    if (lookahead != terminal_end && token_was_scanned(r.scanner)) {
-                        p.top = top;
-                        p.lookahead = lookahead;
-                        return ParseResult::Paused;
+                if (lookahead == terminal_end) [[unlikely]] {
+                    // The end of input is shifted only to accept, and stays
+                    // the look-ahead otherwise.
+                    if (action == g.final_state)
+                        return ParseResult::Accepted;
+                } else {
+                    if (token_offset(r.scanner) >= r.pause_offset) [[unlikely]] {
+                        if (token_was_scanned(r.scanner)) {
+                            p.top = top;
+                            p.lookahead = lookahead;
+                            return ParseResult::Paused;
+                        }
                     }
                 }
-                // The end of input stays the look-ahead.
-                if (lookahead != terminal_end)
-                    lookahead = no_lookahead;
                 state = action;
                 states[++top] = static_cast<std::int16_t>(state);
                 // The token's value moves to the stack; a token without a
-                // text leaves none behind, and only a REAL has a real.
+                // text leaves none behind.  A REAL goes on as its written
+                // form; a real left by a REAL that was never shifted is
+                // dropped with the next token.
                 SemanticValue& value = values[top];
                 TokenValue& token = r.scanner.token_value;
                 if (token.text.empty()) {
@@ -144,95 +151,108 @@ ParseResult run_parser(Run& r, ParseState& p, Source next) {
                     value.text = std::move(token.text);
                     token.text.clear();
                 }
-                if (token.real.empty()) {
-                    if (!value.real.empty())
-                        value.real.clear();
-                } else {
-                    value.real = std::move(token.real);
+                if (!token.real.empty()) [[unlikely]] {
+                    if (lookahead == real_terminal)
+                        value.text = real_text(token.real);
                     token.real.clear();
                 }
                 value.saved_extra_indent = 0;
+                if (lookahead != terminal_end)
+                    lookahead = no_lookahead;
                 if (r.parser.recovery_countdown > 0)
                     --r.parser.recovery_countdown;
-                continue;
-            }
-            rule = action < 0 ? -action : g.default_rule[state];
-        }
-
-        if (rule == 0) {
-            // Syntax error.
-            if (r.parser.recovery_countdown == 0) {
-                ++r.parser.error_count;
-                syntax_error(r, "parse error");
-            }
-            if (r.parser.recovery_countdown == 3) {
-                if (lookahead == terminal_end)
-                    return ParseResult::GaveUp;
-                lookahead = no_lookahead;
-                token_discarded(r);
-            }
-            r.parser.recovery_countdown = 3;
-            for (;;) {
-                action = g.action[state * terminals + terminal_error];
-                if (action != 0)
-                    break;
-                if (top == 0)
-                    return ParseResult::GaveUp;
-                drop(values[top]);
-                --top;
-                state = states[top];
-            }
-            if (action > 0) {
-                if (action == g.final_state)
-                    return ParseResult::Accepted;
-                // Shifting the error token leaves the countdown alone; the
-                // token carries a copy of the look-ahead's value.
-                state = action;
-                states[++top] = static_cast<std::int16_t>(state);
-                values[top].text = r.scanner.token_value.text;
-                values[top].real = r.scanner.token_value.real;
-                values[top].saved_extra_indent = 0;
-                continue;
+                goto pushed;
             }
             rule = -action;
+            if (rule == 0) {
+                // Syntax error.
+                if (r.parser.recovery_countdown == 0) {
+                    ++r.parser.error_count;
+                    syntax_error(r, "parse error");
+                }
+                if (r.parser.recovery_countdown == 3) {
+                    if (lookahead == terminal_end)
+                        return ParseResult::GaveUp;
+                    lookahead = no_lookahead;
+                    token_discarded(r);
+                }
+                r.parser.recovery_countdown = 3;
+                for (;;) {
+                    action = g.action[state * terminals + terminal_error];
+                    if (action != 0)
+                        break;
+                    if (top == 0)
+                        return ParseResult::GaveUp;
+                    drop(values[top]);
+                    --top;
+                    state = states[top];
+                }
+                if (action > 0) {
+                    if (action == g.final_state)
+                        return ParseResult::Accepted;
+                    // Shifting the error token leaves the countdown alone;
+                    // the token carries a copy of the look-ahead's value.
+                    state = action;
+                    states[++top] = static_cast<std::int16_t>(state);
+                    values[top].text = r.scanner.token_value.text;
+                    values[top].saved_extra_indent = 0;
+                    goto pushed;
+                }
+                rule = -action;
+            }
         }
 
         // Reduce.
-        const std::size_t length = static_cast<std::size_t>(g.rule_length[rule]);
-        const std::uint8_t flags = g.rule_flags[rule];
-        if (flags & rule_keeps_first) {
-            // The first component's slot becomes the result's slot as it is.
-            if (flags & rule_has_action)
-                g.reduce_action(r, rule, &values[top], result);
-            for (std::size_t i = 1; i < length; ++i)
-                drop(values[top--]);
-        } else if (flags & rule_has_action) {
-            result.text.clear();
-            result.real.clear();
-            result.saved_extra_indent = 0;
-            g.reduce_action(r, rule, &values[top], result);
-            for (std::size_t i = 0; i < length; ++i)
-                drop(values[top--]);
-            SemanticValue& value = values[++top];
-            value.text = std::move(result.text);
-            if (result.real.empty()) {
-                if (!value.real.empty())
-                    value.real.clear();
+        {
+            const RuleStep step = g.rule_steps[rule];
+            const std::size_t length = step.length;
+            if (step.flags & rule_keeps_first) {
+                // The first component's slot becomes the result's slot as it is.
+                if (step.flags & rule_has_action)
+                    g.rule_actions[rule](r, &values[top], result);
+                for (std::size_t i = 1; i < length; ++i)
+                    drop(values[top--]);
             } else {
-                value.real = std::move(result.real);
+                if ((step.flags & rule_has_action) && length == 0) {
+                    // The free slot above the top (there always is one)
+                    // takes the result directly.
+                    SemanticValue& value = values[top + 1];
+                    value.text.clear();
+                    value.saved_extra_indent = 0;
+                    g.rule_actions[rule](r, &values[top], value);
+                    ++top;
+                } else if (step.flags & rule_has_action) {
+                    result.text.clear();
+                    result.saved_extra_indent = 0;
+                    g.rule_actions[rule](r, &values[top], result);
+                    for (std::size_t i = 0; i < length; ++i)
+                        drop(values[top--]);
+                    SemanticValue& value = values[++top];
+                    value.text = std::move(result.text);
+                    value.saved_extra_indent = result.saved_extra_indent;
+                } else {
+                    // An empty rule without an action: an empty value.
+                    for (std::size_t i = 0; i < length; ++i)
+                        drop(values[top--]);
+                    SemanticValue& value = values[++top];
+                    value.text.clear();
+                    value.saved_extra_indent = 0;
+                }
             }
-            value.saved_extra_indent = result.saved_extra_indent;
-        } else {
-            // An empty rule without an action: an empty value.
-            for (std::size_t i = 0; i < length; ++i)
-                drop(values[top--]);
-            SemanticValue& value = values[++top];
-            value.text.clear();
-            value.real.clear();
-            value.saved_extra_indent = 0;
+            state = g.goto_table[step.goto_row + states[top - 1]];
+            states[top] = static_cast<std::int16_t>(state);
+            if (length != 0)
+                continue;
         }
-        state = goto_state(g, g.rule_lhs[rule], states[top - 1]);
-        states[top] = static_cast<std::int16_t>(state);
+
+    pushed: // a state was just pushed
+        if (top + 1 == capacity) [[unlikely]] {
+            if (!grow_stacks(r, p))
+                return ParseResult::StackOverflow;
+            capacity = p.states.size();
+            states = p.states.data();
+            values = p.values.data();
+        }
     }
 }
 

@@ -181,14 +181,17 @@ std::string cpp_source(const Grammar& g, const Automaton& a, const std::string& 
         << "#include \"parser/parse_loop.h\"\n";
     for (const std::string& header : g.includes)
         out << "#include " << c_string(header) << "\n";
-    out << "\n#include <cstdint>\n#include <utility>\n\nnamespace zefa {\nnamespace {\n\n";
+    out << "\n#include <cstdint>\n#include <utility>\n\n";
+    // Inlined into an action's own small function, assigning a literal to a
+    // string draws a false -Wrestrict from g++ 12 at -O3 (its bug 105329).
+    out << "#if defined(__GNUC__) && !defined(__clang__)\n"
+        << "#pragma GCC diagnostic ignored \"-Wrestrict\"\n"
+        << "#endif\n\nnamespace zefa {\nnamespace {\n\n";
 
-    // The actions.  A rule whose action never names its result keeps its
-    // first component's value as the result: the parse driver leaves that
-    // value where it is, so such actions, and rules without one, move nothing.
-    out << "void reduce_action([[maybe_unused]] Run& r, int rule, [[maybe_unused]] SemanticValue* "
-           "top,\n                   [[maybe_unused]] SemanticValue& result) {\n"
-        << "    switch (rule) {\n";
+    // The actions, one function per rule, called through rule_actions.  A
+    // rule whose action never names its result keeps its first component's
+    // value as the result: the parse driver leaves that value where it is,
+    // so such actions, and rules without one, move nothing.
     std::string text = out.str();
     out.str("");
     out.clear();
@@ -201,6 +204,7 @@ std::string cpp_source(const Grammar& g, const Automaton& a, const std::string& 
         out << piece;
     };
     std::vector<int> rule_flags(g.rules.size(), 0);
+    std::vector<std::string> action_names(g.rules.size(), "nullptr");
     for (std::size_t r = 1; r < g.rules.size(); ++r) {
         const Rule& rule = g.rules[r];
         const int length = static_cast<int>(rule.rhs.size());
@@ -209,13 +213,20 @@ std::string cpp_source(const Grammar& g, const Automaton& a, const std::string& 
         rule_flags[r] = (rule.action != nullptr ? 1 : 0) | (keeps_first ? 2 : 0);
         if (rule.action == nullptr)
             continue;
-        emit("    case " + std::to_string(r) + ": // " + rule_text(g, static_cast<int>(r)) + "\n");
+        action_names[r] = "action_" + std::to_string(r);
+        emit("// " + rule_text(g, static_cast<int>(r)) + "\n");
+        emit("void " + action_names[r] +
+             "([[maybe_unused]] Run& r, [[maybe_unused]] SemanticValue* top,\n"
+             "    [[maybe_unused]] SemanticValue& result) {\n");
         emit("#line " + std::to_string(rule.action->line) + " " + c_string(rule.file) + "\n");
-        emit("        " + rule.action->code + "\n");
+        emit("    " + rule.action->code + "\n");
         emit("#line " + std::to_string(line + 1) + " " + c_string(output_file) + "\n");
-        emit("        break;\n");
+        emit("}\n\n");
     }
-    emit("    default:\n        break;\n    }\n}\n\n");
+    emit("constexpr RuleAction rule_actions[] = {");
+    for (std::size_t r = 0; r < g.rules.size(); ++r)
+        emit(std::string(r % 6 == 0 ? "\n    " : " ") + action_names[r] + ",");
+    emit("\n};\n\n");
     std::string actions = out.str();
     out.str("");
     out.clear();
@@ -276,15 +287,21 @@ std::string cpp_source(const Grammar& g, const Automaton& a, const std::string& 
             int entry = a.states[s].actions[t];
             if (entry > 0 && entry != a.final_state)
                 entry = resolve(s, entry);
+            // The default rule is written out, so that the loop reads one
+            // entry; only the error token's column (terminal 1) keeps 0 for
+            // "none".
+            if (entry == 0 && t != 1)
+                entry = -a.states[s].default_rule;
             out << entry << ",";
         }
         out << " // " << s << "\n";
     }
     out << "};\n\n";
-    std::vector<int> defaults, at_once;
+    std::vector<int> defaults, at_once, at_once_rule;
     for (const State& st : a.states) {
         defaults.push_back(st.default_rule);
         at_once.push_back(st.reduce_at_once ? 1 : 0);
+        at_once_rule.push_back(st.reduce_at_once ? st.default_rule : 0);
     }
     append_array(out, "std::int16_t", "default_rule", defaults);
     append_array(out, "std::uint8_t", "reduce_at_once", at_once, 32);
@@ -298,6 +315,12 @@ std::string cpp_source(const Grammar& g, const Automaton& a, const std::string& 
     append_array(out, "std::int16_t", "rule_lhs", lhs);
     append_array(out, "std::int16_t", "rule_length", length);
     append_array(out, "std::uint8_t", "rule_flags", rule_flags, 32);
+    append_array(out, "std::int16_t", "at_once_rule", at_once_rule);
+    out << "constexpr RuleStep rule_steps[] = {";
+    for (std::size_t r = 0; r < g.rules.size(); ++r)
+        out << (r % 6 == 0 ? "\n    " : " ") << "{" << lhs[r] * states << ", " << length[r] << ", "
+            << rule_flags[r] << "},";
+    out << "\n};\n\n";
 
     out << "constexpr const char* symbol_names[] = {";
     for (std::size_t i = 0; i < g.symbols.size(); ++i)
@@ -313,7 +336,8 @@ std::string cpp_source(const Grammar& g, const Automaton& a, const std::string& 
             << "    token_terminal, action, default_rule, reduce_at_once,\n"
             << "    goto_table,\n"
             << "    rule_lhs, rule_length, rule_flags,\n"
-            << "    reduce_action,\n"
+            << "    at_once_rule, rule_steps,\n"
+            << "    rule_actions,\n"
             << "    " << parse << ",\n"
             << "    symbol_names,\n"
             << (comments_anywhere ? "    true,\n" : "") << "};\n\n";

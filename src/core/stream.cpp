@@ -56,6 +56,14 @@ void OutStream::drain() {
     used_ = 0;
 }
 
+void OutStream::put_in_pieces(char c) {
+    if (used_ == capacity)
+        drain();
+    buffer_[used_++] = c;
+    if (unbuffered_)
+        drain();
+}
+
 void OutStream::write_in_pieces(std::string_view text) {
     // A text of a buffer's size or more goes to the target as it is.
     if (text.size() >= capacity) {

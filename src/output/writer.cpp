@@ -4,7 +4,7 @@
 
 namespace zefa {
 
-void new_line(Run& r) {
+void new_line_in_pieces(Run& r) {
     if (!r.writer.output_started) {
         r.writer.output_started = true;
         return;
@@ -39,11 +39,7 @@ bool rejoin_line(Run& r) {
     return r.output.take_back(tail);
 }
 
-void print(Run& r, std::string_view text) {
-    r.output.write(text);
-}
-
-void print_keyword(Run& r, std::string_view keyword) {
+void print_keyword_text(Run& r, std::string_view keyword) {
     // Converted in a local buffer and written at once; keywords are short.
     char converted[32];
     if (keyword.size() > sizeof converted) {
@@ -66,11 +62,6 @@ void print_keyword(Run& r, std::string_view keyword) {
         break;
     }
     r.output.write(std::string_view(converted, keyword.size()));
-}
-
-void print_parts(Run& r, std::initializer_list<std::string_view> parts) {
-    for (std::string_view part : parts)
-        r.output.write(part);
 }
 
 void convert_case(LetterCase letter_case, std::string& text) {

@@ -114,8 +114,8 @@ namespace {
 // The header line of IF, WHILE, CASE: "<keyword> <phrase> <closer>", with
 // the comments before it (forced) and its documentation line.  The body
 // follows one level deeper.
-void begin_structured(Run& r, std::string_view keyword, std::string_view phrase,
-                      std::string_view closer, std::string_view doc_text) {
+void begin_structured(Run& r, PrintedKeyword keyword, std::string_view phrase,
+                      PrintedKeyword closer, std::string_view doc_text) {
     flush_expected_comment(r, Break::Before);
     new_line(r);
     print_keyword(r, keyword);
@@ -150,8 +150,8 @@ void begin_while(Run& r, std::string_view condition) {
     begin_structured(r, "WHILE", condition, "DO", "WHILE ()\n");
 }
 
-void begin_for(Run& r, std::string_view variable, std::string_view start,
-               std::string_view direction, std::string_view limit) {
+void begin_for(Run& r, std::string_view variable, std::string_view start, PrintedKeyword direction,
+               std::string_view limit) {
     flush_expected_comment(r, Break::Before);
     new_line(r);
     print_keyword(r, "FOR");
@@ -189,12 +189,12 @@ void begin_case_branch(Run& r, std::string_view labels) {
     r.writer.suppress_next_break = true;
 }
 
-void begin_default_branch(Run& r, std::string_view keyword, std::string_view translated) {
+void begin_default_branch(Run& r, PrintedKeyword keyword, PrintedKeyword translated) {
     flush_comment(r, Break::Before);
     new_line(r);
     print_keyword(r, r.options.translate ? translated : keyword);
     print(r, " ");
-    r.writer.extra_indent = static_cast<int>(keyword.size()) + 3;
+    r.writer.extra_indent = static_cast<int>(keyword.upper().size()) + 3;
     r.writer.suppress_next_break = true;
 }
 

@@ -181,7 +181,7 @@ void end_routine_block(Run& r) {
     pop_routine_name(r);
 }
 
-void begin_section(Run& r, std::string_view keyword, std::string_view attributes) {
+void begin_section(Run& r, PrintedKeyword keyword, std::string_view attributes) {
     new_line(r);
     if (!attributes.empty()) {
         print_parts(r, {attributes, " "});
@@ -208,7 +208,7 @@ void remember_label_names(Run& r, std::string_view labels) {
     }
 }
 
-void print_one_line_section(Run& r, std::string_view keyword, std::string_view entry) {
+void print_one_line_section(Run& r, PrintedKeyword keyword, std::string_view entry) {
     new_line(r);
     print_keyword(r, keyword);
     ++r.writer.indent_level;
@@ -219,7 +219,7 @@ void print_one_line_section(Run& r, std::string_view keyword, std::string_view e
     new_line(r);
 }
 
-std::string begin_listed_section(Run& r, std::string_view keyword) {
+std::string begin_listed_section(Run& r, PrintedKeyword keyword) {
     new_line(r);
     print_keyword(r, keyword);
     ++r.writer.indent_level;

@@ -19,33 +19,55 @@ void print_program_heading(Run& r, std::string_view keyword, std::string_view na
         print_parts(r, {" ", name, "(", files, ");"});
     new_line(r);
     r.side_files.listing_level = 0;
-    write_definition(r, lower_copy(keyword), name);
+    if (r.options.list_definitions)
+        write_definition(r, lower_copy(keyword), name);
     r.side_files.listing_level = 1;
     push_routine_name(r, name);
     if (keyword != "PROGRAM")
         warn(r, keyword);
 }
 
+namespace {
+
+// What print(r, cat(parts)) prints, and drained where that one write would
+// drain the buffer: the parts one after another when they make less than
+// the buffer holds (such a write fills the buffer as the parts do), else
+// joined, since a longer write goes to the target as it is.
+void print_as_one_text(Run& r, std::initializer_list<std::string_view> parts) {
+    std::size_t size = 0;
+    for (std::string_view part : parts)
+        size += part.size();
+    if (size < OutStream::capacity)
+        print_parts(r, parts);
+    else
+        print(r, cat(parts));
+}
+
+// The piece before a part of a heading that is there, nothing before one
+// that is absent.
+std::string_view before(std::string_view part, std::string_view text) {
+    return part.empty() ? std::string_view() : text;
+}
+
+} // namespace
+
 void print_routine_heading(Run& r, const RoutineHeading& heading) {
     new_line(r);
     if (!heading.attributes.empty())
         print_parts(r, {heading.attributes, " "});
     print_keyword(r, heading.keyword);
-    std::string text = cat({" ", heading.name});
-    if (!heading.method.empty())
-        text += cat({".", heading.method});
-    if (!heading.parameters.empty())
-        text += cat({"(", heading.parameters, ")"});
-    if (!heading.result.empty())
-        text += cat({":", heading.result});
-    text += ";";
-    print(r, text);
+    print_as_one_text(r, {" ", heading.name, before(heading.method, "."), heading.method,
+                          before(heading.parameters, "("), heading.parameters,
+                          before(heading.parameters, ")"), before(heading.result, ":"),
+                          heading.result, ";"});
     new_line(r);
-    std::string kind = lower_copy(heading.keyword);
-    if (heading.method.empty())
-        write_definition(r, kind, heading.name);
-    else
-        write_definition(r, kind, heading.name, heading.method);
+    if (r.options.list_definitions) {
+        std::string kind = lower_copy(heading.keyword);
+        if (heading.method.empty())
+            write_definition(r, kind, heading.name);
+        else
+            write_definition(r, kind, heading.name, heading.method);
+    }
     ++r.side_files.listing_level;
     push_routine_name(r, heading.name);
     if (!heading.attributes.empty())
@@ -143,7 +165,8 @@ void print_directive_comment(Run& r, std::string&& text) {
 void begin_block(Run& r, std::string_view owner) {
     new_line(r);
     print_keyword(r, "BEGIN");
-    doc_line(r, cat({"START of ", owner, " "}), top_routine_name(r), "\n");
+    if (r.options.document)
+        doc_line(r, cat({"START of ", owner, " "}), top_routine_name(r), "\n");
     ++r.writer.indent_level;
     ++r.side_files.doc_level;
 }

@@ -48,37 +48,28 @@ void print_keyword_text(Run& r, std::string_view keyword) {
         r.output.write(text);
         return;
     }
-    switch (r.options.keyword_case) {
-    case LetterCase::Upper:
-        to_upper_copy(keyword, converted);
-        break;
-    case LetterCase::Lower:
-        to_lower_copy(keyword, converted);
-        break;
-    case LetterCase::Capitalised:
-        to_lower_copy(keyword, converted);
-        if (!keyword.empty())
-            converted[0] = ascii_upper(converted[0]);
-        break;
-    }
+    case_copy(r.options.keyword_case, keyword, converted);
     r.output.write(std::string_view(converted, keyword.size()));
 }
 
-void convert_case(LetterCase letter_case, std::string& text) {
-    if (text.empty())
-        return;
+void case_copy(LetterCase letter_case, std::string_view source, char* destination) {
     switch (letter_case) {
     case LetterCase::Upper:
-        to_upper_copy(text, text.data());
+        to_upper_copy(source, destination);
         break;
     case LetterCase::Lower:
-        to_lower_copy(text, text.data());
+        to_lower_copy(source, destination);
         break;
     case LetterCase::Capitalised:
-        to_lower_copy(text, text.data());
-        text[0] = ascii_upper(text[0]);
+        to_lower_copy(source, destination);
+        if (!source.empty())
+            destination[0] = ascii_upper(destination[0]);
         break;
     }
+}
+
+void convert_case(LetterCase letter_case, std::string& text) {
+    case_copy(letter_case, text, text.data());
 }
 
 void convert_keyword_case(const Run& r, std::string& text) {

@@ -25,6 +25,9 @@ void convert_keyword_case(const Run& r, std::string& text);
 void convert_identifier_case(const Run& r, std::string& text);
 // Applies one case option in place.
 void convert_case(LetterCase letter_case, std::string& text);
+// Copies source to destination (source.size() bytes; the two may be the
+// same buffer) in one case option.
+void case_copy(LetterCase letter_case, std::string_view source, char* destination);
 
 // Copy source to destination (source.size() bytes; the two may be the same
 // buffer), changing only the letters a-z or A-Z.

@@ -391,7 +391,10 @@ std::string function_call_text(Run& r, std::string& name, std::string* arguments
 // ---- Expressions and constants.
 
 std::string word_operator(const Run& r, std::string_view word) {
-    return cat({" ", keyword_text(r, word), " "});
+    // One text, the word converted into its place between the blanks.
+    std::string text(word.size() + 2, ' ');
+    case_copy(r.options.keyword_case, word, text.data() + 1);
+    return text;
 }
 
 std::string power_text(Run& r, std::string_view base, std::string_view exponent) {

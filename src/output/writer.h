@@ -155,8 +155,10 @@ inline void print(Run& r, std::string_view text) {
 }
 
 // Prints the parts one after another: what print(r, cat(parts)) prints,
-// without building the joined text.
-inline void print_parts(Run& r, std::initializer_list<std::string_view> parts) {
+// without building the joined text.  The parts come as an array of a size
+// known when compiling, so that the copies unroll and a literal part is
+// copied as the constant it is.
+template <std::size_t N> inline void print_parts(Run& r, const std::string_view (&parts)[N]) {
     std::size_t size = 0;
     for (std::string_view part : parts)
         size += part.size();

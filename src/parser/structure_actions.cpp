@@ -33,14 +33,19 @@ namespace {
 // drain the buffer: the parts one after another when they make less than
 // the buffer holds (such a write fills the buffer as the parts do), else
 // joined, since a longer write goes to the target as it is.
-void print_as_one_text(Run& r, std::initializer_list<std::string_view> parts) {
+template <std::size_t N> void print_as_one_text(Run& r, const std::string_view (&parts)[N]) {
     std::size_t size = 0;
     for (std::string_view part : parts)
         size += part.size();
-    if (size < OutStream::capacity)
+    if (size < OutStream::capacity) {
         print_parts(r, parts);
-    else
-        print(r, cat(parts));
+        return;
+    }
+    std::string text;
+    text.reserve(size);
+    for (std::string_view part : parts)
+        text.append(part);
+    print(r, text);
 }
 
 // The piece before a part of a heading that is there, nothing before one

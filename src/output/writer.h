@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 namespace zefa {
 
@@ -158,6 +159,15 @@ inline void print(Run& r, std::string_view text) {
 // without building the joined text.  The parts come as an array of a size
 // known when compiling, so that the copies unroll and a literal part is
 // copied as the constant it is.
+template <std::size_t N, std::size_t... I>
+inline void copy_parts(char* p, const std::string_view (&parts)[N], std::index_sequence<I...>) {
+    auto copy = [&p](std::string_view part) {
+        if (!part.empty()) // an empty view may hold a null pointer
+            std::memcpy(p, part.data(), part.size());
+        p += part.size();
+    };
+    (copy(parts[I]), ...);
+}
 template <std::size_t N> inline void print_parts(Run& r, const std::string_view (&parts)[N]) {
     std::size_t size = 0;
     for (std::string_view part : parts)
@@ -167,12 +177,7 @@ template <std::size_t N> inline void print_parts(Run& r, const std::string_view 
             r.output.write(part);
         return;
     }
-    char* p = r.output.cursor();
-    for (std::string_view part : parts) {
-        if (!part.empty()) // an empty view may hold a null pointer
-            std::memcpy(p, part.data(), part.size());
-        p += part.size();
-    }
+    copy_parts(r.output.cursor(), parts, std::make_index_sequence<N>());
     r.output.advance(size);
 }
 

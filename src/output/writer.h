@@ -155,10 +155,7 @@ inline void print(Run& r, std::string_view text) {
     r.output.write(text);
 }
 
-// Prints the parts one after another: what print(r, cat(parts)) prints,
-// without building the joined text.  The parts come as an array of a size
-// known when compiling, so that the copies unroll and a literal part is
-// copied as the constant it is.
+// print_parts' copies, one statement per part.
 template <std::size_t N, std::size_t... I>
 inline void copy_parts(char* p, const std::string_view (&parts)[N], std::index_sequence<I...>) {
     auto copy = [&p](std::string_view part) {
@@ -168,6 +165,10 @@ inline void copy_parts(char* p, const std::string_view (&parts)[N], std::index_s
     };
     (copy(parts[I]), ...);
 }
+// Prints the parts one after another: what print(r, cat(parts)) prints,
+// without building the joined text.  The parts come as an array of a size
+// known when compiling, so that the copies unroll and a literal part is
+// copied as the constant it is.
 template <std::size_t N> inline void print_parts(Run& r, const std::string_view (&parts)[N]) {
     std::size_t size = 0;
     for (std::string_view part : parts)

@@ -123,26 +123,38 @@ inline constexpr KeywordSpellings keyword_spellings = spell_printed_keywords();
 
 // ---- Printing.
 
+// The blanks that start a new line when new_line can store them in place
+// with room for `after` bytes more: most lines (started output, no
+// suppressed break, blank indentation of at most 63); else -1.
+inline constexpr std::size_t most_blanks = 63;
+inline long long blanks_in_place(const Run& r, std::size_t after) {
+    const WriterState& w = r.writer;
+    const int width = r.options.indent_width;
+    if (!w.output_started || w.suppress_next_break || width == tab_indent)
+        return -1;
+    const long long blanks = static_cast<long long>(w.indent_level) * width + w.extra_indent;
+    if (static_cast<unsigned long long>(blanks) > most_blanks ||
+        !r.output.has_room(most_blanks + 1 + after))
+        return -1;
+    return blanks;
+}
+// Stores the line break and `blanks` blanks at p; returns the end.
+inline char* store_line_start(char* p, long long blanks) {
+    p[0] = '\n';
+    std::memset(p + 1, ' ', most_blanks);
+    return p + 1 + blanks;
+}
+
 // Ends the current output line and indents the next one.
 void new_line_in_pieces(Run& r);
 inline void new_line(Run& r) {
-    // Most lines: started output, no suppressed break, blank indentation
-    // that fits the spaces stored below.
-    constexpr std::size_t most_blanks = 63;
-    const WriterState& w = r.writer;
-    const int width = r.options.indent_width;
-    if (w.output_started && !w.suppress_next_break && width != tab_indent) {
-        const long long blanks = static_cast<long long>(w.indent_level) * width + w.extra_indent;
-        if (static_cast<unsigned long long>(blanks) <= most_blanks &&
-            r.output.has_room(most_blanks + 1)) {
-            char* p = r.output.cursor();
-            p[0] = '\n';
-            std::memset(p + 1, ' ', most_blanks);
-            r.output.advance(1 + static_cast<std::size_t>(blanks));
-            return;
-        }
+    const long long blanks = blanks_in_place(r, 0);
+    if (blanks < 0) {
+        new_line_in_pieces(r);
+        return;
     }
-    new_line_in_pieces(r);
+    char* end = store_line_start(r.output.cursor(), blanks);
+    r.output.advance(static_cast<std::size_t>(end - r.output.cursor()));
 }
 
 // Takes back the line break and indentation that new_line just wrote, so
@@ -180,6 +192,24 @@ template <std::size_t N> inline void print_parts(Run& r, const std::string_view 
     }
     copy_parts(r.output.cursor(), parts, std::make_index_sequence<N>());
     r.output.advance(size);
+}
+
+// new_line(r), then print_parts(r, parts): in place with one test of the
+// room when both would be.
+template <std::size_t N> inline void print_line(Run& r, const std::string_view (&parts)[N]) {
+    std::size_t size = 0;
+    for (std::string_view part : parts)
+        size += part.size();
+    const long long blanks = blanks_in_place(r, size);
+    if (blanks < 0) {
+        new_line(r);
+        print_parts(r, parts);
+        return;
+    }
+    char* start = r.output.cursor();
+    char* end = store_line_start(start, blanks);
+    copy_parts(end, parts, std::make_index_sequence<N>());
+    r.output.advance(static_cast<std::size_t>(end - start) + size);
 }
 
 // Prints a keyword in the keyword case.

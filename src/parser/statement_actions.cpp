@@ -18,8 +18,7 @@ void print_error_statement(Run& r) {
 
 void print_assignment(Run& r, std::string_view variable, std::string_view expression) {
     flush_comment(r, Break::Before);
-    new_line(r);
-    print_parts(r, {variable, r.writer.assign_text, expression});
+    print_line(r, {variable, r.writer.assign_text, expression});
 }
 
 void print_goto(Run& r, std::string_view target) {
@@ -366,12 +365,12 @@ void print_procedure_call(Run& r, std::string& name, CallForm form, std::string*
             return;
     }
     flush_comment(r, Break::Before);
-    new_line(r);
-    print(r, name);
-    if (form == CallForm::Empty)
-        print(r, "()");
-    else if (form == CallForm::Arguments)
-        print_parts(r, {"(", *arguments, ")"});
+    const bool with_arguments = form == CallForm::Arguments;
+    print_line(r, {name,
+                   form == CallForm::Empty ? "()"
+                   : with_arguments        ? "("
+                                           : "",
+                   with_arguments ? std::string_view(*arguments) : "", with_arguments ? ")" : ""});
     write_call(r, "procedure", name);
     if (r.options.document)
         classify_io_call(r, name);

@@ -94,6 +94,7 @@ PHASE_RULES = [
     ("src/parser/actions.h", "keyword_text", "text building"),
     ("src/parser/actions.h", "identifier_text", "text building"),
     ("src/output/writer.cpp", "convert_case", "text building"),
+    ("src/output/writer.cpp", "case_copy", "text building"),
     ("src/output/writer.cpp", "convert_keyword_case", "text building"),
     ("src/output/writer.cpp", "convert_identifier_case", "text building"),
     ("src/output/writer.cpp", "upper_copy", "text building"),

@@ -19,6 +19,7 @@ void OutStream::attach_fd(int fd, std::string name, bool owns_fd) {
     owns_fd_ = owns_fd;
     name_ = std::move(name);
     failed_ = false;
+    drained_count_ = 0;
 }
 
 void OutStream::attach_string(std::string* target, std::string name, StringLimit* limit) {
@@ -27,9 +28,11 @@ void OutStream::attach_string(std::string* target, std::string name, StringLimit
     limit_ = limit;
     name_ = std::move(name);
     failed_ = false;
+    drained_count_ = 0;
 }
 
 void OutStream::hand_over(const char* p, std::size_t left) {
+    note_handed(p, left);
     if (target_ != nullptr) {
         if (limit_ != nullptr)
             limit_->taking(left);
@@ -54,6 +57,31 @@ void OutStream::drain() {
         return;
     hand_over(buffer_.get(), used_);
     used_ = 0;
+}
+
+void OutStream::note_handed(const char* p, std::size_t length) {
+    if (length >= 2) {
+        drained_tail_[0] = p[length - 2];
+        drained_tail_[1] = p[length - 1];
+        drained_count_ = 2;
+    } else if (length == 1) {
+        if (drained_count_ == 0) {
+            drained_tail_[0] = p[0];
+            drained_count_ = 1;
+        } else {
+            drained_tail_[0] = drained_tail_[drained_count_ - 1];
+            drained_tail_[1] = p[0];
+            drained_count_ = 2;
+        }
+    }
+}
+
+void OutStream::put_in_pieces(char c) {
+    if (used_ == capacity)
+        drain();
+    buffer_[used_++] = c;
+    if (unbuffered_)
+        drain();
 }
 
 void OutStream::write_in_pieces(std::string_view text) {

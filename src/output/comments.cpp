@@ -156,12 +156,8 @@ void flush_group(Run& r, Break breaks, bool expected) {
 
 } // namespace
 
-void flush_comment(Run& r, Break breaks) {
-    flush_group(r, breaks, false);
-}
-
-void flush_expected_comment(Run& r, Break breaks) {
-    flush_group(r, breaks, true);
+void flush_comment_group(Run& r, Break breaks, bool expected) {
+    flush_group(r, breaks, expected);
 }
 
 } // namespace zefa

@@ -15,9 +15,7 @@ void doc_indent(Run& r, int level) {
         r.doc_file.repeat(' ', 2LL * level);
 }
 
-void write_definition(Run& r, std::string_view kind, std::string_view name) {
-    if (!r.options.list_definitions)
-        return;
+void write_definition_line(Run& r, std::string_view kind, std::string_view name) {
     listing_indent(r, r.side_files.listing_level);
     OutStream& out = r.listing_file;
     out.write("definition of ");
@@ -27,9 +25,7 @@ void write_definition(Run& r, std::string_view kind, std::string_view name) {
     out.put('\n');
 }
 
-void write_call(Run& r, std::string_view kind, std::string_view name) {
-    if (!r.options.list_calls)
-        return;
+void write_call_line(Run& r, std::string_view kind, std::string_view name) {
     listing_indent(r, r.side_files.listing_level);
     OutStream& out = r.listing_file;
     out.write("call of ");
@@ -39,9 +35,8 @@ void write_call(Run& r, std::string_view kind, std::string_view name) {
     out.put('\n');
 }
 
-void doc_line(Run& r, std::string_view prefix, std::string_view name, std::string_view suffix) {
-    if (!r.options.document)
-        return;
+void write_doc_line(Run& r, std::string_view prefix, std::string_view name,
+                    std::string_view suffix) {
     doc_indent(r, r.side_files.doc_level);
     r.doc_file.write(prefix);
     r.doc_file.write(name);

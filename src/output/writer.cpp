@@ -4,7 +4,7 @@
 
 namespace zefa {
 
-void new_line(Run& r) {
+void new_line_in_pieces(Run& r) {
     if (!r.writer.output_started) {
         r.writer.output_started = true;
         return;
@@ -39,11 +39,7 @@ bool rejoin_line(Run& r) {
     return r.output.take_back(tail);
 }
 
-void print(Run& r, std::string_view text) {
-    r.output.write(text);
-}
-
-void print_keyword(Run& r, std::string_view keyword) {
+void print_keyword_text(Run& r, std::string_view keyword) {
     // Converted in a local buffer and written at once; keywords are short.
     char converted[32];
     if (keyword.size() > sizeof converted) {
@@ -52,42 +48,28 @@ void print_keyword(Run& r, std::string_view keyword) {
         r.output.write(text);
         return;
     }
-    switch (r.options.keyword_case) {
-    case LetterCase::Upper:
-        to_upper_copy(keyword, converted);
-        break;
-    case LetterCase::Lower:
-        to_lower_copy(keyword, converted);
-        break;
-    case LetterCase::Capitalised:
-        to_lower_copy(keyword, converted);
-        if (!keyword.empty())
-            converted[0] = ascii_upper(converted[0]);
-        break;
-    }
+    case_copy(r.options.keyword_case, keyword, converted);
     r.output.write(std::string_view(converted, keyword.size()));
 }
 
-void print_parts(Run& r, std::initializer_list<std::string_view> parts) {
-    for (std::string_view part : parts)
-        r.output.write(part);
+void case_copy(LetterCase letter_case, std::string_view source, char* destination) {
+    switch (letter_case) {
+    case LetterCase::Upper:
+        to_upper_copy(source, destination);
+        break;
+    case LetterCase::Lower:
+        to_lower_copy(source, destination);
+        break;
+    case LetterCase::Capitalised:
+        to_lower_copy(source, destination);
+        if (!source.empty())
+            destination[0] = ascii_upper(destination[0]);
+        break;
+    }
 }
 
 void convert_case(LetterCase letter_case, std::string& text) {
-    if (text.empty())
-        return;
-    switch (letter_case) {
-    case LetterCase::Upper:
-        to_upper_copy(text, text.data());
-        break;
-    case LetterCase::Lower:
-        to_lower_copy(text, text.data());
-        break;
-    case LetterCase::Capitalised:
-        to_lower_copy(text, text.data());
-        text[0] = ascii_upper(text[0]);
-        break;
-    }
+    case_copy(letter_case, text, text.data());
 }
 
 void convert_keyword_case(const Run& r, std::string& text) {

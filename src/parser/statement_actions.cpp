@@ -18,8 +18,7 @@ void print_error_statement(Run& r) {
 
 void print_assignment(Run& r, std::string_view variable, std::string_view expression) {
     flush_comment(r, Break::Before);
-    new_line(r);
-    print_parts(r, {variable, r.writer.assign_text, expression});
+    print_line(r, {variable, r.writer.assign_text, expression});
 }
 
 void print_goto(Run& r, std::string_view target) {
@@ -127,8 +126,8 @@ namespace {
 // The header line of IF, WHILE, CASE: "<keyword> <phrase> <closer>", with
 // the comments before it (forced) and its documentation line.  The body
 // follows one level deeper.
-void begin_structured(Run& r, std::string_view keyword, std::string_view phrase,
-                      std::string_view closer, std::string_view doc_text) {
+void begin_structured(Run& r, PrintedKeyword keyword, std::string_view phrase,
+                      PrintedKeyword closer, std::string_view doc_text) {
     flush_expected_comment(r, Break::Before);
     new_line(r);
     print_keyword(r, keyword);
@@ -163,8 +162,8 @@ void begin_while(Run& r, std::string_view condition) {
     begin_structured(r, "WHILE", condition, "DO", "WHILE ()\n");
 }
 
-void begin_for(Run& r, std::string_view variable, std::string_view start,
-               std::string_view direction, std::string_view limit) {
+void begin_for(Run& r, std::string_view variable, std::string_view start, PrintedKeyword direction,
+               std::string_view limit) {
     flush_expected_comment(r, Break::Before);
     new_line(r);
     print_keyword(r, "FOR");
@@ -209,12 +208,12 @@ void align_default_statements(Run& r, std::string_view keyword, std::string_view
         static_cast<int>((r.options.translate ? translated : keyword).size()) + 1;
 }
 
-void begin_default_branch(Run& r, std::string_view keyword, std::string_view translated) {
+void begin_default_branch(Run& r, PrintedKeyword keyword, PrintedKeyword translated) {
     flush_comment(r, Break::Before);
     new_line(r);
     print_keyword(r, r.options.translate ? translated : keyword);
     print(r, " ");
-    r.writer.extra_indent = static_cast<int>(keyword.size()) + 3;
+    r.writer.extra_indent = static_cast<int>(keyword.upper().size()) + 3;
     r.writer.suppress_next_break = true;
 }
 
@@ -386,12 +385,12 @@ void print_procedure_call(Run& r, std::string& name, CallForm form, std::string*
             return;
     }
     flush_comment(r, Break::Before);
-    new_line(r);
-    print(r, name);
-    if (form == CallForm::Empty)
-        print(r, "()");
-    else if (form == CallForm::Arguments)
-        print_parts(r, {"(", *arguments, ")"});
+    const bool with_arguments = form == CallForm::Arguments;
+    print_line(r, {name,
+                   form == CallForm::Empty ? "()"
+                   : with_arguments        ? "("
+                                           : "",
+                   with_arguments ? std::string_view(*arguments) : "", with_arguments ? ")" : ""});
     write_call(r, "procedure", name);
     if (r.options.document)
         classify_io_call(r, name);
@@ -411,7 +410,10 @@ std::string function_call_text(Run& r, std::string& name, std::string* arguments
 // ---- Expressions and constants.
 
 std::string word_operator(const Run& r, std::string_view word) {
-    return cat({" ", keyword_text(r, word), " "});
+    // One text, the word converted into its place between the blanks.
+    std::string text(word.size() + 2, ' ');
+    case_copy(r.options.keyword_case, word, text.data() + 1);
+    return text;
 }
 
 std::string power_text(Run& r, std::string_view base, std::string_view exponent) {

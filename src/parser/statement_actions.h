@@ -1,6 +1,8 @@
 // Helpers for the grammar actions of statements, calls and expressions.
 #pragma once
 
+#include "output/writer.h"
+
 #include <string>
 #include <string_view>
 
@@ -43,8 +45,8 @@ void begin_if(Run& r, std::string_view condition);
 void print_else(Run& r);
 void begin_while(Run& r, std::string_view condition);
 // `direction` is "TO" or "DOWNTO".
-void begin_for(Run& r, std::string_view variable, std::string_view start,
-               std::string_view direction, std::string_view limit);
+void begin_for(Run& r, std::string_view variable, std::string_view start, PrintedKeyword direction,
+               std::string_view limit);
 // The end of a structured statement (IF, CASE, WHILE, FOR, REPEAT): the
 // indentation and documentation levels its header raised return.
 void end_structured_statement(Run& r);
@@ -54,7 +56,7 @@ void end_case(Run& r);
 void begin_case_branch(Run& r, std::string_view labels);
 // `keyword` is the dialect's default keyword, `translated` the other
 // dialect's, printed when translating; the alignment follows `keyword`.
-void begin_default_branch(Run& r, std::string_view keyword, std::string_view translated);
+void begin_default_branch(Run& r, PrintedKeyword keyword, PrintedKeyword translated);
 // Extended dialects: where a default branch's further statements stand.
 void align_default_statements(Run& r, std::string_view keyword, std::string_view translated);
 

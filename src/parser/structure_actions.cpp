@@ -20,7 +20,8 @@ void print_program_heading(Run& r, std::string_view keyword, std::string_view na
         print_parts(r, {" ", name, "(", files, ");"});
     new_line(r);
     r.side_files.listing_level = 0;
-    write_definition(r, lower_copy(keyword), name);
+    if (r.options.list_definitions)
+        write_definition(r, lower_copy(keyword), name);
     r.side_files.listing_level = 1;
     push_routine_name(r, name);
     if (keyword != "PROGRAM")
@@ -33,6 +34,35 @@ RoutineHeading heading_start(std::string_view keyword, std::string_view start) {
     return {.keyword = start.empty() ? keyword : start};
 }
 
+namespace {
+
+// What print(r, cat(parts)) prints, and drained where that one write would
+// drain the buffer: the parts one after another when they make less than
+// the buffer holds (such a write fills the buffer as the parts do), else
+// joined, since a longer write goes to the target as it is.
+template <std::size_t N> void print_as_one_text(Run& r, const std::string_view (&parts)[N]) {
+    std::size_t size = 0;
+    for (std::string_view part : parts)
+        size += part.size();
+    if (size < OutStream::capacity) {
+        print_parts(r, parts);
+        return;
+    }
+    std::string text;
+    text.reserve(size);
+    for (std::string_view part : parts)
+        text.append(part);
+    print(r, text);
+}
+
+// The piece before a part of a heading that is there, nothing before one
+// that is absent.
+std::string_view before(std::string_view part, std::string_view text) {
+    return part.empty() ? std::string_view() : text;
+}
+
+} // namespace
+
 void print_routine_heading(Run& r, const RoutineHeading& heading) {
     // A method's name is its object type's, a dot and the method's.
     std::string_view type_name = heading.name;
@@ -40,22 +70,22 @@ void print_routine_heading(Run& r, const RoutineHeading& heading) {
     const bool method = dot != std::string_view::npos;
     if (method)
         type_name = heading.name.substr(0, dot);
+    const bool parenthesised = !heading.parameters.empty() || heading.empty_parentheses;
     new_line(r);
     if (!heading.attributes.empty())
         print_parts(r, {heading.attributes, " "});
     print_keyword(r, heading.keyword);
-    print_parts(r, {" ", heading.name});
-    if (!heading.parameters.empty() || heading.empty_parentheses)
-        print_parts(r, {"(", heading.parameters, ")"});
-    if (!heading.result.empty())
-        print_parts(r, {":", heading.result});
-    print(r, ";");
+    print_as_one_text(r,
+                      {" ", heading.name, parenthesised ? "(" : "", heading.parameters,
+                       parenthesised ? ")" : "", before(heading.result, ":"), heading.result, ";"});
     new_line(r);
-    // The kind is the keyword in lower case; keywords are short.
-    char kind[16];
-    const std::size_t kind_length = std::min(heading.keyword.size(), sizeof kind);
-    to_lower_copy(heading.keyword.substr(0, kind_length), kind);
-    write_definition(r, std::string_view(kind, kind_length), heading.name);
+    if (r.options.list_definitions) {
+        // The kind is the keyword in lower case; keywords are short.
+        char kind[16];
+        const std::size_t kind_length = std::min(heading.keyword.size(), sizeof kind);
+        to_lower_copy(heading.keyword.substr(0, kind_length), kind);
+        write_definition(r, std::string_view(kind, kind_length), heading.name);
+    }
     ++r.side_files.listing_level;
     push_routine_name(r, type_name);
     if (!heading.attributes.empty())
@@ -153,7 +183,8 @@ void print_directive_comment(Run& r, std::string&& text) {
 void begin_block(Run& r, std::string_view owner) {
     new_line(r);
     print_keyword(r, "BEGIN");
-    doc_line(r, cat({"START of ", owner, " "}), top_routine_name(r), "\n");
+    if (r.options.document)
+        doc_line(r, cat({"START of ", owner, " "}), top_routine_name(r), "\n");
     ++r.writer.indent_level;
     ++r.side_files.doc_level;
 }
@@ -193,7 +224,7 @@ void end_routine_block(Run& r) {
     pop_routine_name(r);
 }
 
-void begin_section(Run& r, std::string_view keyword, std::string_view attributes) {
+void begin_section(Run& r, PrintedKeyword keyword, std::string_view attributes) {
     new_line(r);
     if (!attributes.empty()) {
         print_parts(r, {attributes, " "});
@@ -220,7 +251,7 @@ void remember_label_names(Run& r, std::string_view labels) {
     }
 }
 
-void print_one_line_section(Run& r, std::string_view keyword, std::string_view entry) {
+void print_one_line_section(Run& r, PrintedKeyword keyword, std::string_view entry) {
     new_line(r);
     print_keyword(r, keyword);
     ++r.writer.indent_level;
@@ -231,7 +262,7 @@ void print_one_line_section(Run& r, std::string_view keyword, std::string_view e
     new_line(r);
 }
 
-std::string begin_listed_section(Run& r, std::string_view keyword) {
+std::string begin_listed_section(Run& r, PrintedKeyword keyword) {
     new_line(r);
     print_keyword(r, keyword);
     ++r.writer.indent_level;

@@ -2,6 +2,8 @@
 // and type denoters.
 #pragma once
 
+#include "output/writer.h"
+
 #include <string>
 #include <string_view>
 
@@ -73,11 +75,11 @@ void end_routine_block(Run& r);
 // The keyword of a CONST, TYPE, VAR or VALUE section, after its attribute
 // list and a blank when it has one, and the comments after it; its entries
 // follow one level deeper.  Warns about attributes, when translating.
-void begin_section(Run& r, std::string_view keyword, std::string_view attributes = {});
+void begin_section(Run& r, PrintedKeyword keyword, std::string_view attributes = {});
 void end_section(Run& r);
 // A section of one entry line (LABEL, USES): keyword, then "entry;" and its
 // comment one level deeper.
-void print_one_line_section(Run& r, std::string_view keyword, std::string_view entry);
+void print_one_line_section(Run& r, PrintedKeyword keyword, std::string_view entry);
 // Keeps the identifiers of a LABEL section's list ("einde,1") for the scanner.
 void remember_label_names(Run& r, std::string_view labels);
 
@@ -90,7 +92,7 @@ inline constexpr std::string_view list_after_keyword = "k"; // the keyword's lin
 inline constexpr std::string_view list_line_open = "o";     // a line of entries
 inline constexpr std::string_view list_line_start = "s";    // after a comment
 // The keyword of a section whose list follows (USES); one level deeper.
-std::string begin_listed_section(Run& r, std::string_view keyword);
+std::string begin_listed_section(Run& r, PrintedKeyword keyword);
 // An entry, or the text between entries (","), of such a list.
 std::string print_list_text(Run& r, std::string_view state, std::string_view text);
 std::string print_list_comment(Run& r, std::string_view state, std::string&& text);

@@ -29,12 +29,20 @@ TEST_F(WriterTest, FirstNewLinePrintsNothing) {
 TEST_F(WriterTest, IndentationByWidthLevelAndExtra) {
     struct Case {
         int width, level, extra;
-        const char* indent;
+        std::string indent;
     };
     const Case cases[] = {
-        {3, 2, 0, "      "}, {3, 2, 5, "           "}, {-1, 2, 5, "\t\t     "},
-        {0, 4, 0, ""},       {0, 4, 2, "  "},          {3, -1, 0, ""},
-        {3, -2, 4, ""},      {8, 1, 0, "        "},
+        {3, 2, 0, "      "},
+        {3, 2, 5, "           "},
+        {-1, 2, 5, "\t\t     "},
+        {0, 4, 0, ""},
+        {0, 4, 2, "  "},
+        {3, -1, 0, ""},
+        {3, -2, 4, ""},
+        {8, 1, 0, "        "},
+        {3, 21, 0, std::string(63, ' ')},
+        {4, 16, 0, std::string(64, ' ')},
+        {100, 100, 7, std::string(10007, ' ')},
     };
     for (const Case& c : cases) {
         out.clear();
@@ -43,8 +51,7 @@ TEST_F(WriterTest, IndentationByWidthLevelAndExtra) {
         r.writer.indent_level = c.level;
         r.writer.extra_indent = c.extra;
         new_line(r);
-        EXPECT_EQ(text(), std::string("\n") + c.indent)
-            << c.width << " " << c.level << " " << c.extra;
+        EXPECT_EQ(text(), "\n" + c.indent) << c.width << " " << c.level << " " << c.extra;
     }
 }
 
@@ -57,14 +64,66 @@ TEST_F(WriterTest, SuppressedBreakContinuesTheLine) {
     EXPECT_EQ(text(), "\n");
 }
 
+// Literal keywords come from the table worked out when compiling, the others
+// are converted when printed; both must agree.
 TEST_F(WriterTest, KeywordCases) {
-    const char* expected[] = {"WRITELN", "writeln", "Writeln"};
+    const char* expected[] = {"WRITELN IMPLEMENTATION DO", "writeln implementation do",
+                              "Writeln Implementation Do"};
     for (int option = 0; option < 3; ++option) {
         out.clear();
         r.options.keyword_case = static_cast<LetterCase>(option);
-        print_keyword(r, "WRITELN");
-        print_keyword(r, "");
+        print_keyword(r, std::string_view("WRITELN"));
+        print_keyword(r, std::string_view(""));
+        print(r, " ");
+        print_keyword(r, "IMPLEMENTATION");
+        print(r, " ");
+        print_keyword(r, "DO");
         EXPECT_EQ(text(), expected[option]);
+    }
+}
+
+TEST(PrintedKeywords, EachSpellingIsTheConvertedKeyword) {
+    for (int option = 0; option < 3; ++option) {
+        for (std::size_t code = 0; code < std::size(printed_keywords); ++code) {
+            std::string converted(printed_keywords[code]);
+            convert_case(static_cast<LetterCase>(option), converted);
+            const KeywordSpelling& spelling = keyword_spellings[option][code];
+            EXPECT_EQ(std::string_view(spelling.text, spelling.size), converted);
+        }
+    }
+}
+
+// The writer builds pieces in the output buffer when they fit; the buffer
+// must still drain where byte-by-byte writing would drain it, since what
+// rejoin_line can take back depends on it.  Written across the end of the
+// buffer, line breaks, keywords and parts match a plain stream fed the same
+// bytes, and so does what can be taken back.
+TEST_F(WriterTest, PiecesBuiltInPlaceDrainWherePlainWritesWould) {
+    r.options.indent_width = 3;
+    r.writer.output_started = true;
+    r.writer.indent_level = 2;
+    for (std::size_t filler = OutStream::capacity - 80; filler <= OutStream::capacity + 4;
+         ++filler) {
+        out.clear();
+        std::string expected;
+        OutStream plain;
+        plain.attach_string(&expected, "plain");
+        const std::string fill(filler, 'x');
+        print(r, fill);
+        plain.write(fill);
+        new_line(r);
+        plain.write("\n      ");
+        print_keyword(r, "IMPLEMENTATION");
+        plain.write("implementation");
+        print_parts(r, {" ", "", "name", " := ", "1"});
+        plain.write(" name := 1");
+        new_line(r);
+        plain.write("\n      ");
+        EXPECT_EQ(rejoin_line(r), plain.take_back("\n      ")) << filler;
+        print(r, ";");
+        plain.write(";");
+        plain.flush();
+        EXPECT_EQ(text(), expected) << filler;
     }
 }
 

@@ -111,8 +111,8 @@ void read_real_literal(std::string_view text, RealLiteral& value) {
     } else {
         first = fraction.find_first_not_of('0');
         if (first == std::string_view::npos) {
-            value.digits = "0";
-            value.exponent = "0";
+            value.digits.assign(1, '0');
+            value.exponent.assign(1, '0');
             return;
         }
         shift = -static_cast<long long>(first + 1);

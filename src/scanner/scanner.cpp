@@ -485,42 +485,32 @@ void lexical_error(Run& r, long line) {
 
 // ---------------------------------------------------------------- rules
 
-int asm_rule(Run& r);
+[[gnu::noinline, gnu::cold]] int asm_rule(Run& r);
 constexpr int asm_code = keyword_code("ASM");
 
 constexpr int label_name_code = keyword_code("PSEUDOLABEL");
 
-// Only units that declare identifier labels pay for the comparison.
-inline int identifier_or_label(const Run& r) {
-    if (r.scanner.label_names.empty()) [[likely]]
-        return tok::IDENTIFIER;
+[[gnu::noinline]] int declared_label_or_identifier(const Run& r) {
     for (const std::string& name : r.scanner.label_names)
         if (name == r.scanner.token_value.text)
             return label_name_code;
     return tok::IDENTIFIER;
 }
 
-inline int name_rule(Run& r) {
-    ScannerState& s = r.scanner;
-    const unsigned char* text = s.buffer.data() + s.token_start;
+// Only units that declare identifier labels pay for the comparison.
+inline int identifier_or_label(const Run& r) {
+    if (r.scanner.label_names.empty()) [[likely]]
+        return tok::IDENTIFIER;
+    return declared_label_or_identifier(r);
+}
+
+// The identifier at the token start in the identifier case, any length.
+[[gnu::noinline]] int identifier_in_case(Run& r) {
+    const ScannerState& s = r.scanner;
     const std::size_t length = s.token_length;
-    int keyword = lookup_keyword(r.dialect.dialect, text, length);
-    if (keyword >= 0)
-        return keyword == asm_code ? asm_rule(r) : keyword;
-    // Upper case and then the identifier case, in one pass.
     std::string& value = r.scanner.token_value.text;
     value.clear();
-    if (length <= 8 && r.options.identifier_case == LetterCase::Lower) {
-        // The common case eight bytes at once; the tail room makes them readable.
-        std::uint64_t word;
-        std::memcpy(&word, text, sizeof word);
-        word = lower_case_word(word);
-        char lowered[sizeof word];
-        std::memcpy(lowered, &word, sizeof word);
-        value.append(lowered, length);
-        return identifier_or_label(r);
-    }
-    value.append(reinterpret_cast<const char*>(text), length);
+    value.append(reinterpret_cast<const char*>(s.buffer.data()) + s.token_start, length);
     unsigned char* out = reinterpret_cast<unsigned char*>(value.data());
     switch (r.options.identifier_case) {
     case LetterCase::Lower:
@@ -538,6 +528,34 @@ inline int name_rule(Run& r) {
         break;
     }
     return identifier_or_label(r);
+}
+
+// An identifier of `length` characters at the token start, held from
+// `text` on: its value in the identifier case.
+[[gnu::noinline]] int identifier_piece(Run& r, const unsigned char* text, std::size_t length) {
+    if (length > 16 || r.options.identifier_case != LetterCase::Lower)
+        return identifier_in_case(r);
+    // Lowered eight bytes at a time; the tail room makes sixteen readable.
+    std::uint64_t words[2];
+    std::memcpy(words, text, sizeof words);
+    words[0] = lower_case_word(words[0]);
+    if (length > 8)
+        words[1] = lower_case_word(words[1]);
+    char lowered[sizeof words];
+    std::memcpy(lowered, words, sizeof words);
+    std::string& value = r.scanner.token_value.text;
+    value.clear();
+    value.append(lowered, length);
+    return identifier_or_label(r);
+}
+
+// A keyword or an identifier of `length` characters at the token start,
+// held from `text` on.
+inline int name_rule(Run& r, const unsigned char* text, std::size_t length) {
+    int keyword = lookup_keyword(r.dialect.dialect, text, length);
+    if (keyword < 0)
+        return identifier_piece(r, text, length);
+    return keyword == asm_code ? asm_rule(r) : keyword;
 }
 
 // The comment's contribution to the current line: its inner text, whose
@@ -947,6 +965,16 @@ inline int simple_piece(ScannerState& s, std::size_t length, int code) {
     return code;
 }
 
+// A name whose first `length` characters reach the end of the held ones:
+// it may go on in the source that follows.
+[[gnu::noinline]] int name_piece_at_end(Run& r, std::size_t length) {
+    ScannerState& s = r.scanner;
+    length = span(r, length, s.dollar_in_names ? name_chars_with_dollar : name_chars);
+    s.token_length = length;
+    s.position = s.token_start + length;
+    return name_rule(r, s.buffer.data() + s.token_start, length);
+}
+
 // An identifier or keyword at the token start, whose text is held from `text` on.
 [[gnu::noinline]] int name_piece(Run& r, const unsigned char* text) {
     ScannerState& s = r.scanner;
@@ -954,12 +982,12 @@ inline int simple_piece(ScannerState& s, std::size_t length, int code) {
     std::size_t n = 1;
     while (chars[text[n]])
         ++n;
-    // Stopped by the 0 behind the held characters: the name may go on.
-    if (s.token_start + n >= s.count)
-        n = span(r, n, s.dollar_in_names ? name_chars_with_dollar : name_chars);
+    // Stopped by the 0 behind the held characters.
+    if (s.token_start + n >= s.count) [[unlikely]]
+        return name_piece_at_end(r, n);
     s.token_length = n;
     s.position = s.token_start + n;
-    return name_rule(r);
+    return name_rule(r, text, n);
 }
 
 // Any piece at the token start, which holds a character.

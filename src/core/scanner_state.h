@@ -105,6 +105,10 @@ struct ScannerState : FilterState {
     std::size_t token_length = 0;
     std::size_t position = 0;
     bool started = false;
+    // started, and neither a put-aside token waits nor has the program
+    // ended: next_token scans, the one test on its common path.  Follows
+    // from the fields it names (refresh_direct_scanning keeps it).
+    bool scans_directly = false;
     bool input_exhausted = false;      // nothing more comes from the source
     bool held_carriage_return = false; // a CR ended the last block
 
@@ -124,5 +128,9 @@ struct ScannerState : FilterState {
     const bool* name_char_set = nullptr;         // per byte, whether it goes on a name
     const FilterClass* filter_classes = nullptr; // per token code, for the filter
 };
+
+inline void refresh_direct_scanning(ScannerState& s) {
+    s.scans_directly = s.started && s.pending_token == -1 && !s.program_complete;
+}
 
 } // namespace zefa

@@ -299,6 +299,7 @@ bool fill(Run& r, std::size_t keep_from) {
 void start(Run& r) {
     ScannerState& s = r.scanner;
     s.started = true;
+    refresh_direct_scanning(s);
     grow_buffer(r, initial_capacity);
     Dialect d = r.dialect.dialect;
     s.dollar_in_names = token_rules(d).dollar_in_names;
@@ -1244,10 +1245,11 @@ void unread_char(Run& r, int c) {
 
 int next_token(Run& r) {
     ScannerState& s = r.scanner;
-    if (s.pending_token != -1 || s.program_complete)
-        return filter_without_scanning(r);
-    if (!s.started)
+    if (!s.scans_directly) [[unlikely]] {
+        if (s.pending_token != -1 || s.program_complete)
+            return filter_without_scanning(r);
         start(r);
+    }
     int t = next_piece(r);
     s.last_from_put_aside = false;
     s.last_was_made_up = false;

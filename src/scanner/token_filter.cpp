@@ -22,10 +22,12 @@ void put_aside_last(Run& r, int code, std::string_view text) {
     ScannerState& s = r.scanner;
     if (s.pending_token == -1) {
         s.pending_token = code;
-        s.pending_text.assign(text);
+        s.pending_text.clear();
+        s.pending_text.append(text);
     } else {
         s.second_pending = {code, std::string(text)};
     }
+    refresh_direct_scanning(s);
 }
 
 // Puts a token aside in front of any already waiting.
@@ -36,6 +38,7 @@ void put_aside_first(Run& r, int code) {
     }
     s.pending_token = code;
     s.pending_text.clear();
+    refresh_direct_scanning(s);
 }
 
 int hand_out_put_aside(Run& r) {
@@ -43,8 +46,14 @@ int hand_out_put_aside(Run& r) {
     int code = s.pending_token;
     s.handed_text = std::move(s.pending_text);
     s.pending_token = s.second_pending.code;
-    s.pending_text = std::move(s.second_pending.text);
-    s.second_pending = {-1, {}};
+    // Mostly one token waits alone.
+    if (s.second_pending.code != -1) {
+        s.pending_text = std::move(s.second_pending.text);
+        s.second_pending = {-1, {}};
+    } else {
+        s.pending_text.clear();
+    }
+    refresh_direct_scanning(s);
     s.last_from_put_aside = true;
     s.last_was_made_up = s.handed_text.empty();
     if (code == tok::HEXDIGITS)
@@ -202,6 +211,7 @@ const FilterClass* filter_class_table(Dialect dialect) {
 void end_of_program(Run& r) {
     ScannerState& s = r.scanner;
     s.program_complete = true;
+    refresh_direct_scanning(s);
 }
 
 void enter_interface_part(Run& r) {

@@ -194,11 +194,11 @@ static_assert(fits());
 } // namespace keyword_detail
 
 // The keyword code of an identifier in any case, or -1 when it is no keyword.
-// Sixteen bytes from `text` on must be readable, whatever the length.
+// The identifier is not empty, and sixteen bytes from `text` on must be
+// readable, whatever the length.  A name longer than any keyword fails the
+// slot's length test.
 inline int lookup_keyword(Dialect dialect, const unsigned char* text, std::size_t length) {
     using namespace keyword_detail;
-    if (length > longest_keyword || length == 0)
-        return -1;
     const Table& table = tables[static_cast<std::size_t>(dialect)];
     std::size_t slot = slot_of(text[0], text[length - 1], length, factors);
     if (table.lengths[slot] != length)

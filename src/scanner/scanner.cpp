@@ -1143,10 +1143,11 @@ inline int next_piece(Run& r) {
         s.position = p;
         s.token_start = p;
         const unsigned char* text = buffer + p;
+        // The commonest piece without the switch's table jump.
+        if (kind == start_name)
+            return name_piece(r, text);
         // text[1] is a character or the 0 behind the held characters.
         switch (kind) {
-        case start_name:
-            return name_piece(r, text);
         case start_digit:
             return number_piece(r);
         case start_single:

@@ -133,6 +133,7 @@ enum Start : unsigned char {
     start_slash,
     start_percent,
     start_single, // a one-character token standing for itself
+    // White space last: next_piece tests for both at once.
     start_newline,
     start_blank,
 };
@@ -1128,16 +1129,13 @@ inline int next_piece(Run& r) {
     std::size_t p = s.position;
     for (;;) {
         Start kind = starts[buffer[p]];
-        if (kind == start_blank) {
-            // Mostly a single blank between tokens.
+        // White space, the last two kinds, in one test.
+        if (kind >= start_newline) {
             ++p;
-            if (buffer[p] == ' ')
+            if (kind == start_newline)
+                begin_line(r, p);
+            else if (buffer[p] == ' ') // mostly a single blank between tokens
                 p = past_blanks(buffer, p);
-            continue;
-        }
-        if (kind == start_newline) {
-            ++p;
-            begin_line(r, p);
             continue;
         }
         s.position = p;

@@ -17,15 +17,20 @@ constexpr int heading_marker_code = code_of_role(KeywordRole::heading_marker);
 
 constexpr int semicolon = ';';
 
+[[gnu::noinline]] void put_aside_second(ScannerState& s, int code, std::string_view text) {
+    s.second_pending.code = code;
+    s.second_pending.text.assign(text);
+}
+
 // Puts a token aside behind any already waiting.
 void put_aside_last(Run& r, int code, std::string_view text) {
     ScannerState& s = r.scanner;
-    if (s.pending_token == -1) {
+    if (s.pending_token == -1) [[likely]] {
         s.pending_token = code;
         s.pending_text.clear();
         s.pending_text.append(text);
     } else {
-        s.second_pending = {code, std::string(text)};
+        put_aside_second(s, code, text);
     }
     refresh_direct_scanning(s);
 }

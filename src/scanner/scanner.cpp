@@ -978,7 +978,8 @@ inline int simple_piece(ScannerState& s, std::size_t length, int code) {
 }
 
 // An identifier or keyword at the token start, whose text is held from `text` on.
-[[gnu::noinline]] int name_piece(Run& r, const unsigned char* text) {
+// Names and numbers are most pieces: they are matched inside next_token.
+[[gnu::always_inline]] inline int name_piece(Run& r, const unsigned char* text) {
     ScannerState& s = r.scanner;
     const bool* chars = s.name_char_set;
     std::size_t n = 1;
@@ -1105,7 +1106,7 @@ inline int simple_piece(ScannerState& s, std::size_t length, int code) {
 }
 
 // A number at the token start.
-[[gnu::noinline]] int number_piece(Run& r) {
+[[gnu::always_inline]] inline int number_piece(Run& r) {
     ScannerState& s = r.scanner;
     const unsigned char* text = s.buffer.data() + s.token_start;
     std::size_t d = 1;
@@ -1177,6 +1178,14 @@ inline int next_piece(Run& r) {
         case start_point:
             if (text[1] != '.' && !is_digit(text[1]) && p + 1 < s.count)
                 return simple_piece(s, 1, '.');
+            break;
+        case start_star:
+            if (text[1] != '*' && p + 1 < s.count)
+                return simple_piece(s, 1, '*');
+            break;
+        case start_slash:
+            if ((!s.line_comments || text[1] != '/') && p + 1 < s.count)
+                return simple_piece(s, 1, '/');
             break;
         case start_error:
             if (p < s.count)

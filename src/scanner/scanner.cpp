@@ -1105,6 +1105,26 @@ inline int simple_piece(ScannerState& s, std::size_t length, int code) {
     return m.code;
 }
 
+// A number at the token start whose first `d` characters are digits,
+// followed by what may go on with them.
+[[gnu::noinline]] int number_piece_beyond_digits(Run& r, std::size_t d) {
+    ScannerState& s = r.scanner;
+    const unsigned char* text = s.buffer.data() + s.token_start;
+    // Digits, a point and digits that no exponent letter follows, within the
+    // held characters, are a REAL that no rule matches longer.
+    if (s.token_start + d < s.count && text[d] == '.' && is_digit(text[d + 1])) {
+        std::size_t end = d + 2;
+        while (digits[text[end]])
+            ++end;
+        if (s.token_start + end < s.count && !is_exponent_letter(text[end])) {
+            simple_piece(s, end, tok::REAL);
+            set_real_value(r);
+            return tok::REAL;
+        }
+    }
+    return general_piece(r);
+}
+
 // A number at the token start.
 [[gnu::always_inline]] inline int number_piece(Run& r) {
     ScannerState& s = r.scanner;
@@ -1115,7 +1135,7 @@ inline int simple_piece(ScannerState& s, std::size_t length, int code) {
     // Digits followed, within the held characters, by what no other number
     // rule goes on with make an INTEGER.
     if (s.token_start + d >= s.count || hex_digits[text[d]] || text[d] == '.')
-        return general_piece(r);
+        return number_piece_beyond_digits(r, d);
     simple_piece(s, d, tok::INTEGER);
     set_integer_value(r);
     return tok::INTEGER;

@@ -84,29 +84,34 @@ constexpr std::array<unsigned char, 256> case_table(bool upper) {
 constexpr std::array<unsigned char, 256> upper_case = case_table(true);
 constexpr std::array<unsigned char, 256> lower_case = case_table(false);
 
-// lower_case on eight bytes at once: the bytes 'A' to 'Z' get their 0x20 bit.
-constexpr std::uint64_t lower_case_word(std::uint64_t word) {
+// lower_case on eight bytes of a name at once: the bytes 'A' to 'Z' get
+// their 0x20 bit.  Bytes from 0x80 on, which are no name characters, come
+// out as anything.
+constexpr std::uint64_t lower_case_name_word(std::uint64_t word) {
     constexpr std::uint64_t ones = 0x0101010101010101u;
     constexpr std::uint64_t high_bits = 0x8080808080808080u;
-    // The high bit of each byte whose low seven bits lie above 'Z', and of
-    // each whose low seven bits are 'A' or above; bytes from 0x80 on stay.
+    // The high bit of each byte whose low seven bits are 'A' or above, and of
+    // each whose low seven bits lie above 'Z'.  No sum carries out of its
+    // byte (the largest is 0x7F + 0x3F).
     std::uint64_t low7 = word & ~high_bits;
-    std::uint64_t above = low7 + ones * (0x7F - 'Z');
     std::uint64_t at_least = low7 + ones * (0x80 - 'A');
-    std::uint64_t upper = (at_least & ~above) & ~word & high_bits;
-    return word | (upper >> 2);
+    std::uint64_t above = low7 + ones * (0x7F - 'Z');
+    return word | (((at_least & ~above) & high_bits) >> 2);
 }
 
-// Every byte value in every position.  No sum carries out of its byte (the
-// largest is 0x7F + 0x3F), so a byte's result cannot depend on its neighbours.
-constexpr bool lower_case_word_matches_table() {
-    for (std::uint64_t c = 0; c < 256; ++c)
+// Every byte below 0x80 in every position, whatever its neighbours.
+constexpr bool lower_case_name_word_matches_table() {
+    for (std::uint64_t c = 0; c < 0x80; ++c)
         for (int shift = 0; shift < 64; shift += 8)
-            if (lower_case_word(c << shift) != std::uint64_t{lower_case[c]} << shift)
-                return false;
+            for (std::uint64_t others : {std::uint64_t{0}, ~std::uint64_t{0}}) {
+                std::uint64_t byte = std::uint64_t{0xFF} << shift;
+                std::uint64_t word = (others & ~byte) | (c << shift);
+                if ((lower_case_name_word(word) & byte) != std::uint64_t{lower_case[c]} << shift)
+                    return false;
+            }
     return true;
 }
-static_assert(lower_case_word_matches_table());
+static_assert(lower_case_name_word_matches_table());
 
 constexpr bool is_digit(int c) {
     return c >= '0' && c <= '9';
@@ -540,9 +545,9 @@ inline int identifier_or_label(const Run& r) {
     // Lowered eight bytes at a time; the tail room makes sixteen readable.
     std::uint64_t words[2];
     std::memcpy(words, text, sizeof words);
-    words[0] = lower_case_word(words[0]);
+    words[0] = lower_case_name_word(words[0]);
     if (length > 8)
-        words[1] = lower_case_word(words[1]);
+        words[1] = lower_case_name_word(words[1]);
     char lowered[sizeof words];
     std::memcpy(lowered, words, sizeof words);
     std::string& value = r.scanner.token_value.text;

@@ -1153,6 +1153,9 @@ inline int next_piece(Run& r) {
     ScannerState& s = r.scanner;
     const unsigned char* buffer = s.buffer.data();
     std::size_t p = s.position;
+    // Mostly a single blank between tokens.
+    if (buffer[p] == ' ')
+        ++p;
     for (;;) {
         Start kind = starts[buffer[p]];
         // White space, the last two kinds, in one test.

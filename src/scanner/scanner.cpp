@@ -976,6 +976,7 @@ inline int simple_piece(ScannerState& s, std::size_t length, int code) {
 // it may go on in the source that follows.
 [[gnu::noinline]] int name_piece_at_end(Run& r, std::size_t length) {
     ScannerState& s = r.scanner;
+    s.position = s.token_start;
     length = span(r, length, s.dollar_in_names ? name_chars_with_dollar : name_chars);
     s.token_length = length;
     s.position = s.token_start + length;
@@ -1114,6 +1115,7 @@ inline int simple_piece(ScannerState& s, std::size_t length, int code) {
 // followed by what may go on with them.
 [[gnu::noinline]] int number_piece_beyond_digits(Run& r, std::size_t d) {
     ScannerState& s = r.scanner;
+    s.position = s.token_start;
     const unsigned char* text = s.buffer.data() + s.token_start;
     // Digits, a point and digits that no exponent letter follows, within the
     // held characters, are a REAL that no rule matches longer.
@@ -1167,7 +1169,8 @@ inline int next_piece(Run& r) {
                 p = past_blanks(buffer, p);
             continue;
         }
-        s.position = p;
+        // The position follows with the piece's length; the matchers that
+        // may read more source need it at the token start first.
         s.token_start = p;
         const unsigned char* text = buffer + p;
         // The commonest piece without the switch's table jump.
@@ -1219,6 +1222,7 @@ inline int next_piece(Run& r) {
             if (p < s.count)
                 break;
             // The 0 behind the held characters.
+            s.position = p;
             if (!fill(r, p)) {
                 s.token_length = 0;
                 return tok::END_OF_INPUT;
@@ -1229,6 +1233,7 @@ inline int next_piece(Run& r) {
         default:
             break;
         }
+        s.position = p;
         return general_piece(r);
     }
 }

@@ -92,6 +92,9 @@ struct FilterState {
     }
 };
 
+// A dialect's keywords as the scanner searches them (scanner/keyword_lookup.h).
+struct KeywordTable;
+
 struct ScannerState : FilterState {
     // Input buffer: the source characters held are buffer[0, count), and
     // buffer[count] is a 0 that ends the loops over character classes (with
@@ -127,6 +130,7 @@ struct ScannerState : FilterState {
     bool extended_digits = false;
     const bool* name_char_set = nullptr;         // per byte, whether it goes on a name
     const FilterClass* filter_classes = nullptr; // per token code, for the filter
+    const KeywordTable* keywords = nullptr;      // the dialect's, for the name rule
 };
 
 inline void refresh_direct_scanning(ScannerState& s) {

@@ -315,6 +315,7 @@ void start(Run& r) {
     s.extended_digits = token_rules(d).extended_digits;
     s.name_char_set = (s.dollar_in_names ? name_chars_with_dollar : name_chars).data();
     s.filter_classes = filter_class_table(d);
+    s.keywords = &keyword_table_of(d);
 }
 
 // ---------------------------------------------------------------- matching
@@ -559,7 +560,7 @@ inline int identifier_or_label(const Run& r) {
 // A keyword or an identifier of `length` characters at the token start,
 // held from `text` on.
 inline int name_rule(Run& r, const unsigned char* text, std::size_t length) {
-    int keyword = lookup_keyword(r.dialect.dialect, text, length);
+    int keyword = lookup_keyword(*r.scanner.keywords, text, length);
     if (keyword < 0)
         return identifier_piece(r, text, length);
     return keyword == asm_code ? asm_rule(r) : keyword;

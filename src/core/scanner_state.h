@@ -108,8 +108,9 @@ struct ScannerState : FilterState {
     std::size_t token_length = 0;
     std::size_t position = 0;
     bool started = false;
-    // started, and neither a put-aside token waits nor has the program
-    // ended: next_token scans, the one test on its common path.  Follows
+    // started, no put-aside token waits, the program has not ended, and
+    // the token handed out last left none of the flags that next_token
+    // clears: next_token scans, the one test on its common path.  Follows
     // from the fields it names (refresh_direct_scanning keeps it).
     bool scans_directly = false;
     bool input_exhausted = false;      // nothing more comes from the source
@@ -134,7 +135,8 @@ struct ScannerState : FilterState {
 };
 
 inline void refresh_direct_scanning(ScannerState& s) {
-    s.scans_directly = s.started && s.pending_token == -1 && !s.program_complete;
+    s.scans_directly = s.started && s.pending_token == -1 && !s.program_complete &&
+                       !s.last_from_put_aside && !s.last_was_made_up && !s.last_opened_record;
 }
 
 } // namespace zefa

@@ -1290,12 +1290,14 @@ int next_token(Run& r) {
     if (!s.scans_directly) [[unlikely]] {
         if (s.pending_token != -1 || s.program_complete)
             return filter_without_scanning(r);
-        start(r);
+        if (!s.started)
+            start(r);
+        s.last_from_put_aside = false;
+        s.last_was_made_up = false;
+        s.last_opened_record = false;
+        refresh_direct_scanning(s);
     }
     int t = next_piece(r);
-    s.last_from_put_aside = false;
-    s.last_was_made_up = false;
-    s.last_opened_record = false;
     const FilterClass filter_class = s.filter_classes[t];
     if (filter_class == FilterClass::plain ||
         (filter_class == FilterClass::parenthesis && !s.heading_open)) {

@@ -58,9 +58,9 @@ int hand_out_put_aside(Run& r) {
     } else {
         s.pending_text.clear();
     }
-    refresh_direct_scanning(s);
     s.last_from_put_aside = true;
     s.last_was_made_up = s.handed_text.empty();
+    refresh_direct_scanning(s);
     if (code == tok::HEXDIGITS)
         r.scanner.token_value.text = s.handed_text;
     else if (code == tok::INTEGER)
@@ -155,6 +155,7 @@ int filter_special(Run& r, int t) {
             put_aside_last(r, t, token_text(r));
             t = semicolon;
             s.last_was_made_up = true;
+            refresh_direct_scanning(s);
             s.made_up_after_comments = !s.last_code_not_semicolon;
         }
     } else if (role == KeywordRole::opens_statements || role == KeywordRole::opens_case) {
@@ -162,6 +163,7 @@ int filter_special(Run& r, int t) {
     } else if (role == KeywordRole::opens_fields || role == KeywordRole::opens_object) {
         open_block(s, t, role);
         s.last_opened_record = true;
+        refresh_direct_scanning(s);
     } else if (role == KeywordRole::starts_heading && s.in_interface_part && s.objects_open == 0) {
         // Only dialects with the marker classify headings as special.
         // Method headings inside an object take no marker.
@@ -206,6 +208,7 @@ int filter_without_scanning(Run& r) {
     s.handed_text.clear();
     s.last_from_put_aside = true;
     s.last_was_made_up = false;
+    refresh_direct_scanning(s);
     return tok::END_OF_INPUT;
 }
 
@@ -238,6 +241,7 @@ void token_discarded(Run& r) {
     if (s.last_opened_record && token_was_scanned(s)) {
         close_block(s);
         s.last_opened_record = false;
+        refresh_direct_scanning(s);
     }
 }
 

@@ -114,6 +114,9 @@ struct FilterState {
 // No offset in the source.
 inline constexpr std::uint64_t no_source_offset = static_cast<std::uint64_t>(-1);
 
+// A dialect's keywords as the scanner searches them (scanner/keyword_lookup.h).
+struct KeywordTable;
+
 struct ScannerState : FilterState {
     // Conditionals to keep as written from their opening directive on (its
     // source offset, in order), where the caller found that their first
@@ -133,6 +136,11 @@ struct ScannerState : FilterState {
     std::size_t token_length = 0;
     std::size_t position = 0;
     bool started = false;
+    // started, no put-aside token waits, the program has not ended, and
+    // the token handed out last left none of the flags that next_token
+    // clears: next_token scans, the one test on its common path.  Follows
+    // from the fields it names (refresh_direct_scanning keeps it).
+    bool scans_directly = false;
     bool input_exhausted = false;      // nothing more comes from the source
     bool held_carriage_return = false; // a CR ended the last block
 
@@ -152,6 +160,12 @@ struct ScannerState : FilterState {
     bool nested_braces = false;
     const bool* name_char_set = nullptr;         // per byte, whether it goes on a name
     const FilterClass* filter_classes = nullptr; // per token code, for the filter
+    const KeywordTable* keywords = nullptr;      // the dialect's, for the name rule
 };
+
+inline void refresh_direct_scanning(ScannerState& s) {
+    s.scans_directly = s.started && s.pending_token == -1 && !s.program_complete &&
+                       !s.last_from_put_aside && !s.last_was_made_up && !s.last_opened_record;
+}
 
 } // namespace zefa

@@ -145,17 +145,23 @@ constexpr std::array<Packed, word_bytes + 1> length_masks() {
 
 inline constexpr std::array<Packed, word_bytes + 1> masks = length_masks();
 
-struct Table {
+} // namespace keyword_detail
+
+// A dialect's keywords, as lookup_keyword searches them.
+struct KeywordTable {
     // Keyword table index + 1 per slot; 0 is an empty slot.
-    std::array<std::uint8_t, slot_count> slots{};
+    std::array<std::uint8_t, keyword_detail::slot_count> slots{};
     // Per slot the keyword's length, so that most identifiers that land on a
     // keyword's slot are turned away without reading their text.
-    std::array<std::uint8_t, slot_count> lengths{};
-    std::array<Packed, keyword_count> words{}; // by table index, zeros behind the word
+    std::array<std::uint8_t, keyword_detail::slot_count> lengths{};
+    std::array<keyword_detail::Packed, keyword_count>
+        words{}; // by table index, zeros behind the word
 };
 
-constexpr Table build(Dialect dialect) {
-    Table table;
+namespace keyword_detail {
+
+constexpr KeywordTable build(Dialect dialect) {
+    KeywordTable table;
     for (std::size_t i = 0; i < keyword_count; ++i) {
         if (!is_keyword_of(dialect, keyword_table[i]))
             continue;
@@ -172,14 +178,14 @@ constexpr Table build(Dialect dialect) {
     return table;
 }
 
-constexpr std::array<Table, dialect_count> build_all() {
-    std::array<Table, dialect_count> all{};
+constexpr std::array<KeywordTable, dialect_count> build_all() {
+    std::array<KeywordTable, dialect_count> all{};
     for (Dialect d : all_dialects)
         all[static_cast<std::size_t>(d)] = build(d);
     return all;
 }
 
-inline constexpr std::array<Table, dialect_count> tables = build_all();
+inline constexpr std::array<KeywordTable, dialect_count> tables = build_all();
 
 constexpr bool fits() {
     if (keyword_count >= 255)
@@ -194,12 +200,12 @@ static_assert(fits());
 } // namespace keyword_detail
 
 // The keyword code of an identifier in any case, or -1 when it is no keyword.
-// Sixteen bytes from `text` on must be readable, whatever the length.
-inline int lookup_keyword(Dialect dialect, const unsigned char* text, std::size_t length) {
+// The identifier is not empty, and sixteen bytes from `text` on must be
+// readable, whatever the length.  A name longer than any keyword fails the
+// slot's length test.
+inline int lookup_keyword(const KeywordTable& table, const unsigned char* text,
+                          std::size_t length) {
     using namespace keyword_detail;
-    if (length > longest_keyword || length == 0)
-        return -1;
-    const Table& table = tables[static_cast<std::size_t>(dialect)];
     std::size_t slot = slot_of(text[0], text[length - 1], length, factors);
     if (table.lengths[slot] != length)
         return -1;
@@ -212,6 +218,14 @@ inline int lookup_keyword(Dialect dialect, const unsigned char* text, std::size_
     if ((name.low & mask.low) != word.low || (name.high & mask.high) != word.high)
         return -1;
     return code_of_keyword(index);
+}
+
+inline const KeywordTable& keyword_table_of(Dialect dialect) {
+    return keyword_detail::tables[static_cast<std::size_t>(dialect)];
+}
+
+inline int lookup_keyword(Dialect dialect, const unsigned char* text, std::size_t length) {
+    return lookup_keyword(keyword_table_of(dialect), text, length);
 }
 
 } // namespace zefa

@@ -84,29 +84,34 @@ constexpr std::array<unsigned char, 256> case_table(bool upper) {
 constexpr std::array<unsigned char, 256> upper_case = case_table(true);
 constexpr std::array<unsigned char, 256> lower_case = case_table(false);
 
-// lower_case on eight bytes at once: the bytes 'A' to 'Z' get their 0x20 bit.
-constexpr std::uint64_t lower_case_word(std::uint64_t word) {
+// lower_case on eight bytes of a name at once: the bytes 'A' to 'Z' get
+// their 0x20 bit.  Bytes from 0x80 on, which are no name characters, come
+// out as anything.
+constexpr std::uint64_t lower_case_name_word(std::uint64_t word) {
     constexpr std::uint64_t ones = 0x0101010101010101u;
     constexpr std::uint64_t high_bits = 0x8080808080808080u;
-    // The high bit of each byte whose low seven bits lie above 'Z', and of
-    // each whose low seven bits are 'A' or above; bytes from 0x80 on stay.
+    // The high bit of each byte whose low seven bits are 'A' or above, and of
+    // each whose low seven bits lie above 'Z'.  No sum carries out of its
+    // byte (the largest is 0x7F + 0x3F).
     std::uint64_t low7 = word & ~high_bits;
-    std::uint64_t above = low7 + ones * (0x7F - 'Z');
     std::uint64_t at_least = low7 + ones * (0x80 - 'A');
-    std::uint64_t upper = (at_least & ~above) & ~word & high_bits;
-    return word | (upper >> 2);
+    std::uint64_t above = low7 + ones * (0x7F - 'Z');
+    return word | (((at_least & ~above) & high_bits) >> 2);
 }
 
-// Every byte value in every position.  No sum carries out of its byte (the
-// largest is 0x7F + 0x3F), so a byte's result cannot depend on its neighbours.
-constexpr bool lower_case_word_matches_table() {
-    for (std::uint64_t c = 0; c < 256; ++c)
+// Every byte below 0x80 in every position, whatever its neighbours.
+constexpr bool lower_case_name_word_matches_table() {
+    for (std::uint64_t c = 0; c < 0x80; ++c)
         for (int shift = 0; shift < 64; shift += 8)
-            if (lower_case_word(c << shift) != std::uint64_t{lower_case[c]} << shift)
-                return false;
+            for (std::uint64_t others : {std::uint64_t{0}, ~std::uint64_t{0}}) {
+                std::uint64_t byte = std::uint64_t{0xFF} << shift;
+                std::uint64_t word = (others & ~byte) | (c << shift);
+                if ((lower_case_name_word(word) & byte) != std::uint64_t{lower_case[c]} << shift)
+                    return false;
+            }
     return true;
 }
-static_assert(lower_case_word_matches_table());
+static_assert(lower_case_name_word_matches_table());
 
 constexpr bool is_digit(int c) {
     return c >= '0' && c <= '9';
@@ -133,6 +138,7 @@ enum Start : unsigned char {
     start_slash,
     start_percent,
     start_single, // a one-character token standing for itself
+    // White space last: next_piece tests for both at once.
     start_newline,
     start_blank,
 };
@@ -299,6 +305,7 @@ bool fill(Run& r, std::size_t keep_from) {
 void start(Run& r) {
     ScannerState& s = r.scanner;
     s.started = true;
+    refresh_direct_scanning(s);
     grow_buffer(r, initial_capacity);
     Dialect d = r.dialect.dialect;
     s.dollar_in_names = token_rules(d).dollar_in_names;
@@ -309,6 +316,7 @@ void start(Run& r) {
     s.nested_braces = token_rules(d).nested_braces;
     s.name_char_set = (s.dollar_in_names ? name_chars_with_dollar : name_chars).data();
     s.filter_classes = filter_class_table(d);
+    s.keywords = &keyword_table_of(d);
 }
 
 // ---------------------------------------------------------------- matching
@@ -486,42 +494,32 @@ void lexical_error(Run& r, long line) {
 
 // ---------------------------------------------------------------- rules
 
-int asm_rule(Run& r);
+[[gnu::noinline, gnu::cold]] int asm_rule(Run& r);
 constexpr int asm_code = keyword_code("ASM");
 
 constexpr int label_name_code = keyword_code("PSEUDOLABEL");
 
-// Only units that declare identifier labels pay for the comparison.
-inline int identifier_or_label(const Run& r) {
-    if (r.scanner.label_names.empty()) [[likely]]
-        return tok::IDENTIFIER;
+[[gnu::noinline]] int declared_label_or_identifier(const Run& r) {
     for (const LabelName& label : r.scanner.label_names)
         if (label.name == r.scanner.token_value.text)
             return label_name_code;
     return tok::IDENTIFIER;
 }
 
-inline int name_rule(Run& r) {
-    ScannerState& s = r.scanner;
-    const unsigned char* text = s.buffer.data() + s.token_start;
+// Only units that declare identifier labels pay for the comparison.
+inline int identifier_or_label(const Run& r) {
+    if (r.scanner.label_names.empty()) [[likely]]
+        return tok::IDENTIFIER;
+    return declared_label_or_identifier(r);
+}
+
+// The identifier at the token start in the identifier case, any length.
+[[gnu::noinline]] int identifier_in_case(Run& r) {
+    const ScannerState& s = r.scanner;
     const std::size_t length = s.token_length;
-    int keyword = lookup_keyword(r.dialect.dialect, text, length);
-    if (keyword >= 0)
-        return keyword == asm_code ? asm_rule(r) : keyword;
-    // Upper case and then the identifier case, in one pass.
     std::string& value = r.scanner.token_value.text;
     value.clear();
-    if (length <= 8 && r.options.identifier_case == LetterCase::Lower) {
-        // The common case eight bytes at once; the tail room makes them readable.
-        std::uint64_t word;
-        std::memcpy(&word, text, sizeof word);
-        word = lower_case_word(word);
-        char lowered[sizeof word];
-        std::memcpy(lowered, &word, sizeof word);
-        value.append(lowered, length);
-        return identifier_or_label(r);
-    }
-    value.append(reinterpret_cast<const char*>(text), length);
+    value.append(reinterpret_cast<const char*>(s.buffer.data()) + s.token_start, length);
     unsigned char* out = reinterpret_cast<unsigned char*>(value.data());
     switch (r.options.identifier_case) {
     case LetterCase::Lower:
@@ -539,6 +537,34 @@ inline int name_rule(Run& r) {
         break;
     }
     return identifier_or_label(r);
+}
+
+// An identifier of `length` characters at the token start, held from
+// `text` on: its value in the identifier case.
+[[gnu::noinline]] int identifier_piece(Run& r, const unsigned char* text, std::size_t length) {
+    if (length > 16 || r.options.identifier_case != LetterCase::Lower)
+        return identifier_in_case(r);
+    // Lowered eight bytes at a time; the tail room makes sixteen readable.
+    std::uint64_t words[2];
+    std::memcpy(words, text, sizeof words);
+    words[0] = lower_case_name_word(words[0]);
+    if (length > 8)
+        words[1] = lower_case_name_word(words[1]);
+    char lowered[sizeof words];
+    std::memcpy(lowered, words, sizeof words);
+    std::string& value = r.scanner.token_value.text;
+    value.clear();
+    value.append(lowered, length);
+    return identifier_or_label(r);
+}
+
+// A keyword or an identifier of `length` characters at the token start,
+// held from `text` on.
+inline int name_rule(Run& r, const unsigned char* text, std::size_t length) {
+    int keyword = lookup_keyword(*r.scanner.keywords, text, length);
+    if (keyword < 0)
+        return identifier_piece(r, text, length);
+    return keyword == asm_code ? asm_rule(r) : keyword;
 }
 
 // The comment's contribution to the current line: its inner text, whose
@@ -1163,19 +1189,31 @@ inline int simple_piece(ScannerState& s, std::size_t length, int code) {
     return code;
 }
 
+// A name whose first `length` characters reach the end of the held ones:
+// it may go on in the source that follows.
+[[gnu::noinline]] int name_piece_at_end(Run& r, std::size_t length) {
+    ScannerState& s = r.scanner;
+    s.position = s.token_start;
+    length = span(r, length, s.dollar_in_names ? name_chars_with_dollar : name_chars);
+    s.token_length = length;
+    s.position = s.token_start + length;
+    return name_rule(r, s.buffer.data() + s.token_start, length);
+}
+
 // An identifier or keyword at the token start, whose text is held from `text` on.
-[[gnu::noinline]] int name_piece(Run& r, const unsigned char* text) {
+// Names and numbers are most pieces: they are matched inside next_token.
+[[gnu::always_inline]] inline int name_piece(Run& r, const unsigned char* text) {
     ScannerState& s = r.scanner;
     const bool* chars = s.name_char_set;
     std::size_t n = 1;
     while (chars[text[n]])
         ++n;
-    // Stopped by the 0 behind the held characters: the name may go on.
-    if (s.token_start + n >= s.count)
-        n = span(r, n, s.dollar_in_names ? name_chars_with_dollar : name_chars);
+    // Stopped by the 0 behind the held characters.
+    if (s.token_start + n >= s.count) [[unlikely]]
+        return name_piece_at_end(r, n);
     s.token_length = n;
     s.position = s.token_start + n;
-    return name_rule(r);
+    return name_rule(r, text, n);
 }
 
 // Any piece at the token start, which holds a character.
@@ -1290,8 +1328,29 @@ inline int simple_piece(ScannerState& s, std::size_t length, int code) {
     return m.code;
 }
 
+// A number at the token start whose first `d` characters are digits,
+// followed by what may go on with them.
+[[gnu::noinline]] int number_piece_beyond_digits(Run& r, std::size_t d) {
+    ScannerState& s = r.scanner;
+    s.position = s.token_start;
+    const unsigned char* text = s.buffer.data() + s.token_start;
+    // Digits, a point and digits that no exponent letter follows, within the
+    // held characters, are a REAL that no rule matches longer.
+    if (s.token_start + d < s.count && text[d] == '.' && is_digit(text[d + 1])) {
+        std::size_t end = d + 2;
+        while (digits[text[end]])
+            ++end;
+        if (s.token_start + end < s.count && !is_exponent_letter(text[end])) {
+            simple_piece(s, end, tok::REAL);
+            set_real_value(r);
+            return tok::REAL;
+        }
+    }
+    return general_piece(r);
+}
+
 // A number at the token start.
-[[gnu::noinline]] int number_piece(Run& r) {
+[[gnu::always_inline]] inline int number_piece(Run& r) {
     ScannerState& s = r.scanner;
     const unsigned char* text = s.buffer.data() + s.token_start;
     std::size_t d = 1;
@@ -1300,7 +1359,7 @@ inline int simple_piece(ScannerState& s, std::size_t length, int code) {
     // Digits followed, within the held characters, by what no other number
     // rule goes on with make an INTEGER.
     if (s.token_start + d >= s.count || hex_digits[text[d]] || text[d] == '.')
-        return general_piece(r);
+        return number_piece_beyond_digits(r, d);
     simple_piece(s, d, tok::INTEGER);
     set_integer_value(r);
     return tok::INTEGER;
@@ -1313,27 +1372,29 @@ inline int next_piece(Run& r) {
     ScannerState& s = r.scanner;
     const unsigned char* buffer = s.buffer.data();
     std::size_t p = s.position;
+    // Mostly a single blank between tokens.
+    if (buffer[p] == ' ')
+        ++p;
     for (;;) {
         Start kind = starts[buffer[p]];
-        if (kind == start_blank) {
-            // Mostly a single blank between tokens.
+        // White space, the last two kinds, in one test.
+        if (kind >= start_newline) {
             ++p;
-            if (buffer[p] == ' ')
+            if (kind == start_newline)
+                begin_line(r, p);
+            else if (buffer[p] == ' ') // mostly a single blank between tokens
                 p = past_blanks(buffer, p);
             continue;
         }
-        if (kind == start_newline) {
-            ++p;
-            begin_line(r, p);
-            continue;
-        }
-        s.position = p;
+        // The position follows with the piece's length; the matchers that
+        // may read more source need it at the token start first.
         s.token_start = p;
         const unsigned char* text = buffer + p;
+        // The commonest piece without the switch's table jump.
+        if (kind == start_name)
+            return name_piece(r, text);
         // text[1] is a character or the 0 behind the held characters.
         switch (kind) {
-        case start_name:
-            return name_piece(r, text);
         case start_digit:
             return number_piece(r);
         case start_single:
@@ -1366,10 +1427,19 @@ inline int next_piece(Run& r) {
             if (text[1] != '.' && !is_digit(text[1]) && p + 1 < s.count)
                 return simple_piece(s, 1, '.');
             break;
+        case start_star:
+            if (text[1] != '*' && p + 1 < s.count)
+                return simple_piece(s, 1, '*');
+            break;
+        case start_slash:
+            if ((!s.line_comments || text[1] != '/') && p + 1 < s.count)
+                return simple_piece(s, 1, '/');
+            break;
         case start_error:
             if (p < s.count)
                 break;
             // The 0 behind the held characters.
+            s.position = p;
             if (!fill(r, p)) {
                 s.token_length = 0;
                 return tok::END_OF_INPUT;
@@ -1380,6 +1450,7 @@ inline int next_piece(Run& r) {
         default:
             break;
         }
+        s.position = p;
         return general_piece(r);
     }
 }
@@ -1432,14 +1503,17 @@ void unread_char(Run& r, int c) {
 
 int next_token(Run& r) {
     ScannerState& s = r.scanner;
-    if (s.pending_token != -1 || s.program_complete)
-        return filter_without_scanning(r);
-    if (!s.started)
-        start(r);
+    if (!s.scans_directly) [[unlikely]] {
+        if (s.pending_token != -1 || s.program_complete)
+            return filter_without_scanning(r);
+        if (!s.started)
+            start(r);
+        s.last_from_put_aside = false;
+        s.last_was_made_up = false;
+        s.last_opened_record = false;
+        refresh_direct_scanning(s);
+    }
     int t = next_piece(r);
-    s.last_from_put_aside = false;
-    s.last_was_made_up = false;
-    s.last_opened_record = false;
     const FilterClass filter_class = s.filter_classes[t];
     if (filter_class == FilterClass::plain ||
         (filter_class == FilterClass::parenthesis && !s.heading_open)) {

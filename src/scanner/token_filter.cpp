@@ -18,15 +18,22 @@ constexpr int heading_marker_code = code_of_role(KeywordRole::heading_marker);
 
 constexpr int semicolon = ';';
 
+[[gnu::noinline]] void put_aside_second(ScannerState& s, int code, std::string_view text) {
+    s.second_pending.code = code;
+    s.second_pending.text.assign(text);
+}
+
 // Puts a token aside behind any already waiting.
 void put_aside_last(Run& r, int code, std::string_view text) {
     ScannerState& s = r.scanner;
-    if (s.pending_token == -1) {
+    if (s.pending_token == -1) [[likely]] {
         s.pending_token = code;
-        s.pending_text.assign(text);
+        s.pending_text.clear();
+        s.pending_text.append(text);
     } else {
-        s.second_pending = {code, std::string(text)};
+        put_aside_second(s, code, text);
     }
+    refresh_direct_scanning(s);
 }
 
 // Puts a token aside in front of any already waiting.
@@ -37,6 +44,7 @@ void put_aside_first(Run& r, int code) {
     }
     s.pending_token = code;
     s.pending_text.clear();
+    refresh_direct_scanning(s);
 }
 
 int hand_out_put_aside(Run& r) {
@@ -44,10 +52,16 @@ int hand_out_put_aside(Run& r) {
     int code = s.pending_token;
     s.handed_text = std::move(s.pending_text);
     s.pending_token = s.second_pending.code;
-    s.pending_text = std::move(s.second_pending.text);
-    s.second_pending = {-1, {}};
+    // Mostly one token waits alone.
+    if (s.second_pending.code != -1) {
+        s.pending_text = std::move(s.second_pending.text);
+        s.second_pending = {-1, {}};
+    } else {
+        s.pending_text.clear();
+    }
     s.last_from_put_aside = true;
     s.last_was_made_up = s.handed_text.empty();
+    refresh_direct_scanning(s);
     if (code == tok::HEXDIGITS)
         r.scanner.token_value.text = s.handed_text;
     else if (code == tok::INTEGER)
@@ -142,6 +156,7 @@ int filter_special(Run& r, int t) {
             put_aside_last(r, t, token_text(r));
             t = semicolon;
             s.last_was_made_up = true;
+            refresh_direct_scanning(s);
             s.made_up_after_comments = !s.last_code_not_semicolon;
         }
     } else if (role == KeywordRole::opens_statements || role == KeywordRole::opens_case) {
@@ -149,6 +164,7 @@ int filter_special(Run& r, int t) {
     } else if (role == KeywordRole::opens_fields || role == KeywordRole::opens_object) {
         open_block(s, t, role);
         s.last_opened_record = true;
+        refresh_direct_scanning(s);
     } else if (role == KeywordRole::starts_heading && s.in_interface_part && s.objects_open == 0) {
         // Only dialects with the marker classify headings as special.
         // Method headings inside an object take no marker.
@@ -193,6 +209,7 @@ int filter_without_scanning(Run& r) {
     s.handed_text.clear();
     s.last_from_put_aside = true;
     s.last_was_made_up = false;
+    refresh_direct_scanning(s);
     return tok::END_OF_INPUT;
 }
 
@@ -203,6 +220,7 @@ const FilterClass* filter_class_table(Dialect dialect) {
 void end_of_program(Run& r) {
     ScannerState& s = r.scanner;
     s.program_complete = true;
+    refresh_direct_scanning(s);
 }
 
 void enter_interface_part(Run& r) {
@@ -229,6 +247,7 @@ void token_discarded(Run& r) {
     if (s.last_opened_record && token_was_scanned(s)) {
         close_block(s);
         s.last_opened_record = false;
+        refresh_direct_scanning(s);
     }
 }
 

@@ -296,5 +296,32 @@ TEST(TokenFilter, TokenValues) {
     EXPECT_EQ(texts, (std::vector<std::string>{"abc", "42", "0ff", "2.500000", "'q'", "c"}));
 }
 
+// The pieces that next_token matches without the general matcher, and
+// their values, come out the same wherever the end of the first read cuts
+// them.
+TEST(TokenFilter, PiecesCutByTheFirstRead) {
+    const std::string sample =
+        "Count := 1.25 * LongerName_12 / 2.5e3 + 007 - 0.5; x:=y<>z>=1..2 (a) // b\n";
+    auto values = [](Dialect d, const std::string& source) {
+        Filter f(source, d);
+        std::string out;
+        for (int t; (t = next_token(f.r)) != tok::END_OF_INPUT;) {
+            out += std::to_string(t) + "=" + std::string(last_token_text(f.r)) + ":" +
+                   (t == tok::REAL ? real_text(f.r.scanner.token_value.real)
+                                   : f.r.scanner.token_value.text) +
+                   " ";
+            // As the parser takes them.
+            f.r.scanner.token_value.text.clear();
+            f.r.scanner.token_value.real.clear();
+        }
+        return out;
+    };
+    for (Dialect d : {Dialect::Std, Dialect::TurboExt, Dialect::Vax}) {
+        const std::string whole = values(d, sample);
+        for (std::size_t pad = 8192 - sample.size(); pad <= 8192; ++pad)
+            EXPECT_EQ(values(d, std::string(pad, ' ') + sample), whole) << pad;
+    }
+}
+
 } // namespace
 } // namespace zefa

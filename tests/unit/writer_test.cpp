@@ -127,6 +127,40 @@ TEST_F(WriterTest, PiecesBuiltInPlaceDrainWherePlainWritesWould) {
     }
 }
 
+// How the output ends is known also when the buffer has just drained, at any
+// point: a comment closer written across the end of the buffer, or as the
+// last bytes before a drain, or by a single byte after one.
+TEST(OutStreamEnd, KnownWhereverTheBufferDrains) {
+    for (std::size_t filler = OutStream::capacity - 4; filler <= OutStream::capacity + 2;
+         ++filler) {
+        std::string target;
+        OutStream out;
+        out.attach_string(&target, "out");
+        out.write(std::string(filler, 'x'));
+        out.write("*)");
+        EXPECT_TRUE(out.ends_with("*)")) << filler;
+        EXPECT_FALSE(out.ends_with("}")) << filler;
+        out.flush();
+        EXPECT_TRUE(out.ends_with("*)")) << filler;
+        EXPECT_TRUE(out.ends_with(")")) << filler;
+        out.put('}');
+        out.flush();
+        EXPECT_TRUE(out.ends_with("}")) << filler;
+        EXPECT_TRUE(out.ends_with(")}")) << filler;
+        out.put('a');
+        EXPECT_FALSE(out.ends_with("}")) << filler;
+        EXPECT_TRUE(out.ends_with("}a")) << filler;
+    }
+    // A stream attached again starts without an end.
+    std::string first, second;
+    OutStream out;
+    out.attach_string(&first, "first");
+    out.write("(*x*)");
+    out.flush();
+    out.attach_string(&second, "second");
+    EXPECT_FALSE(out.ends_with("*)"));
+}
+
 TEST(CaseConversion, CapitalisedAndUntouchedCharacters) {
     struct Case {
         int option;

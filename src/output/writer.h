@@ -66,24 +66,30 @@ struct KeywordSpelling {
     unsigned char size = 0;
 };
 
-// One of printed_keywords, named by its upper-case literal; a literal that
-// is not in the list does not compile.
+static_assert(std::size(printed_keywords) < 0xff, "a keyword code is one byte, 0xff none");
+
+// A keyword named by its upper-case literal.  One of printed_keywords is
+// copied from a spelling made when compiling; any other word is converted
+// when printed, as a text known only when running is.
 class PrintedKeyword {
   public:
     template <std::size_t N>
     consteval PrintedKeyword(const char (&upper)[N])
-        : code_(code_of(std::string_view(upper, N - 1))) {}
+        : upper_(upper, N - 1), code_(code_of(std::string_view(upper, N - 1))) {}
 
-    std::string_view upper() const { return printed_keywords[code_]; }
+    std::string_view upper() const { return upper_; }
+    bool spelled() const { return code_ != unspelled; }
     std::size_t code() const { return code_; }
 
   private:
+    static constexpr unsigned char unspelled = 0xff;
     static consteval unsigned char code_of(std::string_view upper) {
         for (std::size_t i = 0; i < std::size(printed_keywords); ++i)
             if (printed_keywords[i] == upper)
                 return static_cast<unsigned char>(i);
-        throw "not one of printed_keywords";
+        return unspelled;
     }
+    std::string_view upper_;
     unsigned char code_;
 };
 
@@ -213,7 +219,12 @@ template <std::size_t N> inline void print_line(Run& r, const std::string_view (
 }
 
 // Prints a keyword in the keyword case.
+void print_keyword_text(Run& r, std::string_view keyword);
 inline void print_keyword(Run& r, PrintedKeyword keyword) {
+    if (!keyword.spelled()) [[unlikely]] {
+        print_keyword_text(r, keyword.upper());
+        return;
+    }
     const KeywordSpelling& spelling =
         keyword_spellings[static_cast<std::size_t>(r.options.keyword_case)][keyword.code()];
     if (r.output.has_room(KeywordSpelling::block)) {

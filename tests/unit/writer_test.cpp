@@ -67,8 +67,8 @@ TEST_F(WriterTest, SuppressedBreakContinuesTheLine) {
 // Literal keywords come from the table worked out when compiling, the others
 // are converted when printed; both must agree.
 TEST_F(WriterTest, KeywordCases) {
-    const char* expected[] = {"WRITELN IMPLEMENTATION DO", "writeln implementation do",
-                              "Writeln Implementation Do"};
+    const char* expected[] = {"WRITELN IMPLEMENTATION DO LOOP", "writeln implementation do loop",
+                              "Writeln Implementation Do Loop"};
     for (int option = 0; option < 3; ++option) {
         out.clear();
         r.options.keyword_case = static_cast<LetterCase>(option);
@@ -78,6 +78,9 @@ TEST_F(WriterTest, KeywordCases) {
         print_keyword(r, "IMPLEMENTATION");
         print(r, " ");
         print_keyword(r, "DO");
+        print(r, " ");
+        // A literal without a spelling made when compiling.
+        print_keyword(r, "LOOP");
         EXPECT_EQ(text(), expected[option]);
     }
 }

@@ -1,11 +1,14 @@
 #include "frontend/format_source.h"
 
 #include "driver/options.h"
+#include "driver/parallel.h"
 #include "frontend/source_check.h"
 #include "output/writer.h"
 
 #include <algorithm>
 #include <charconv>
+#include <future>
+#include <optional>
 #include <string_view>
 
 namespace zefa::frontend {
@@ -205,6 +208,20 @@ FormatResult format_source(const std::string& source, const FormatSettings& sett
 FormatResult format_source(const std::string& source, const FormatSettings& settings,
                            const Formatter& formatter) {
     FormatResult result;
+    const DialectDef& dialect = *settings.dialect;
+    const FormatOptions formatting = options_of(settings.directives);
+    NormalFormOptions options;
+    options.force_markers = formatting.force_comments;
+    // A source large enough to be formatted in parts is checked beside the
+    // parts: its tokens are read while it is formatted, and the formatted
+    // text's while that is formatted again.  (In a batch every thread has a
+    // file of its own, and all runs one after another.)
+    const bool checks_beside =
+        use_parallel_parse({.workers = settings.part_workers}, source.size());
+    std::future<NormalForm> source_form_ahead;
+    if (checks_beside)
+        source_form_ahead =
+            std::async(std::launch::async, [&] { return normal_form(dialect, source, options); });
     FormatterRun first =
         run_keeping_conditionals(formatter, source, settings, settings.keep_side_files);
     result.report = first.console;
@@ -226,12 +243,20 @@ FormatResult format_source(const std::string& source, const FormatSettings& sett
         return result;
     }
 
-    const DialectDef& dialect = *settings.dialect;
-    const FormatOptions formatting = options_of(settings.directives);
-    NormalFormOptions options;
-    options.force_markers = formatting.force_comments;
-    const NormalForm source_form = normal_form(dialect, source, options);
+    // The second pass formats the text as the first gave it unless comments
+    // are put back or aligned, which is known once its tokens are read.
+    std::future<FormatterRun> second_ahead;
+    if (checks_beside && !formatting.translate)
+        second_ahead = std::async(std::launch::async, [&] {
+            return run_keeping_conditionals(formatter, first.output, settings, false);
+        });
+    const NormalForm source_form =
+        checks_beside ? source_form_ahead.get() : normal_form(dialect, source, options);
     NormalForm first_form = normal_form(dialect, first.output, options);
+    // Taken before first.output changes below.
+    std::optional<FormatterRun> second_formatted;
+    if (second_ahead.valid())
+        second_formatted = second_ahead.get();
     // The source as the scanner read it, for the columns of its comments.
     const std::string source_without_returns =
         source.find("\r\n") == std::string::npos ? std::string() : without_carriage_returns(source);
@@ -241,6 +266,8 @@ FormatResult format_source(const std::string& source, const FormatSettings& sett
     // between, so that a compiler directive reads the same code.
     const bool comments_put_back =
         !formatting.translate && moved_directive(source_form, first_form) != 0;
+    if (comments_put_back)
+        second_formatted.reset();
     if (comments_put_back) {
         first.output = put_comments_back(dialect, scanned_source, first.output, options);
         first_form = normal_form(dialect, first.output, options);
@@ -250,6 +277,9 @@ FormatResult format_source(const std::string& source, const FormatSettings& sett
         first_form.multi_line_comments.empty()
             ? std::move(first.output)
             : align_comment_continuations(scanned_source, source_form, first.output, first_form);
+    // What the second pass formatted ahead is of no use for another text.
+    if (!first_form.multi_line_comments.empty() && output != first.output)
+        second_formatted.reset();
 
     // TRANSLATE rewrites the program into the other dialect's forms on
     // purpose: its tokens differ and the other dialect's grammar reads it, so
@@ -298,7 +328,9 @@ FormatResult format_source(const std::string& source, const FormatSettings& sett
     // own way: such a text settles with one more pass, its tokens checked
     // again.
     for (int pass = 0;; ++pass) {
-        FormatterRun second = run_keeping_conditionals(formatter, output, settings, false);
+        FormatterRun second = pass == 0 && second_formatted
+                                  ? std::move(*second_formatted)
+                                  : run_keeping_conditionals(formatter, output, settings, false);
         std::vector<Diagnostic> ignored;
         if (read_messages(second.console, output, ignored) || second.status != 0)
             return internal_error(ignored.empty() ? 1 : ignored.front().line,

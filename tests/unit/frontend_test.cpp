@@ -353,6 +353,51 @@ TEST(FormatSource, AResultThatFailsACheckIsAnInternalError) {
     EXPECT_EQ(format_source(source, settings, run_formatter).outcome, Outcome::formatted);
 }
 
+// A source large enough for parts is checked beside them: its tokens are
+// read while it is formatted, and the result formatted again while its
+// tokens are read.  The outcome is what the checks in a row give, also when
+// a comment of several lines makes the second pass format another text, and
+// a second pass that changes the text is still caught.
+TEST(FormatSource, LargeSourcesAreCheckedBesideTheirParts) {
+    std::string plain = "program p;\n";
+    std::string aligned = plain;
+    for (int i = 0; plain.size() < 700 * 1024; ++i) {
+        const std::string routine = "procedure r" + std::to_string(i) +
+                                    ";\nvar a: integer;\nbegin\n  a := " + std::to_string(i) +
+                                    "; if a > 1 then a := a - 1\nend;\n";
+        plain += routine;
+        aligned += routine;
+        // Its second line moves with the first, as the formatter does not.
+        if (i == 100)
+            aligned += "procedure c;\nbegin\n(* a comment\n  of two lines *)\nend;\n";
+    }
+    plain += "begin\nend.\n";
+    aligned += "begin\nend.\n";
+    for (const std::string* source : {&plain, &aligned}) {
+        FormatSettings in_a_row;
+        in_a_row.dialect = &turbo();
+        FormatSettings beside = in_a_row;
+        beside.part_workers = 3;
+        const FormatResult expected = format_source(*source, in_a_row);
+        const FormatResult result = format_source(*source, beside);
+        EXPECT_EQ(expected.outcome, Outcome::formatted);
+        EXPECT_EQ(result.outcome, expected.outcome);
+        EXPECT_EQ(result.output, expected.output);
+    }
+    int pass = 0;
+    Formatter moving = [&](const std::string& text, const FormatSettings& settings,
+                           bool side_files) {
+        FormatterRun run = run_formatter(text, settings, side_files);
+        if (++pass == 2)
+            run.output.insert(run.output.find("   a := 0;"), " ");
+        return run;
+    };
+    FormatSettings beside;
+    beside.dialect = &turbo();
+    beside.part_workers = 3;
+    EXPECT_EQ(format_source(plain, beside, moving).outcome, Outcome::internal_error);
+}
+
 TEST(Diff, HunksWithContextAndTheMissingFinalNewline) {
     EXPECT_EQ(unified_diff("a\n", "a\n", "f"), "");
     EXPECT_EQ(unified_diff("a\nb\nc\n", "a\nB\nc", "f"), "--- f\n+++ f (formatted)\n"

@@ -250,9 +250,14 @@ FormatResult format_source(const std::string& source, const FormatSettings& sett
         second_ahead = std::async(std::launch::async, [&] {
             return run_keeping_conditionals(formatter, first.output, settings, false);
         });
+    std::future<NormalForm> first_form_ahead;
+    if (checks_beside)
+        first_form_ahead = std::async(std::launch::async,
+                                      [&] { return normal_form(dialect, first.output, options); });
     const NormalForm source_form =
         checks_beside ? source_form_ahead.get() : normal_form(dialect, source, options);
-    NormalForm first_form = normal_form(dialect, first.output, options);
+    NormalForm first_form =
+        checks_beside ? first_form_ahead.get() : normal_form(dialect, first.output, options);
     // Taken before first.output changes below.
     std::optional<FormatterRun> second_formatted;
     if (second_ahead.valid())

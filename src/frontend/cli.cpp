@@ -47,12 +47,12 @@ void apply_option(Invocation& call, const std::string& name, const std::string& 
     } else if (name == "--exclude") {
         call.excludes.push_back(value);
     } else if (name == "--error-format") {
-        if (value == "spec")
+        if (value == "report")
             call.error_format = ErrorFormat::dialect_report;
         else if (value == "lines")
             call.error_format = ErrorFormat::lines;
         else
-            call.usage_error = "--error-format takes lines or spec, not '" + value + "'";
+            call.usage_error = "--error-format takes lines or report, not '" + value + "'";
     } else if (name == "--print-config") {
         call.print_config = value;
     }

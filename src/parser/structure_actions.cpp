@@ -152,7 +152,9 @@ void print_heading_attributes(Run& r, std::string_view attributes) {
         warn(r, "attributes");
 }
 
+// A routine's labels end with it.
 void close_routine(Run& r) {
+    forget_label_names(r, r.side_files.listing_level);
     pop_routine_name(r);
     --r.side_files.listing_level;
 }
@@ -206,9 +208,7 @@ void print_asm_block(Run& r, std::string_view text) {
     new_line(r);
     print_parts(r, {text, ";"});
     new_line(r);
-    forget_label_names(r, r.side_files.listing_level);
-    --r.side_files.listing_level;
-    pop_routine_name(r);
+    close_routine(r);
 }
 
 void end_routine_block(Run& r) {
@@ -217,11 +217,9 @@ void end_routine_block(Run& r) {
     print_keyword(r, "END");
     print(r, ";");
     new_line(r);
-    forget_label_names(r, r.side_files.listing_level);
-    --r.side_files.listing_level;
     --r.side_files.doc_level;
     doc_line(r, "END of routine ", top_routine_name(r), "\n\n");
-    pop_routine_name(r);
+    close_routine(r);
 }
 
 void begin_section(Run& r, PrintedKeyword keyword, std::string_view attributes) {

@@ -140,10 +140,6 @@ bool read_messages(const std::string& console, const std::string& source,
     return error;
 }
 
-// How many conditionals one text may have kept as written for want of a
-// first alternative that parses; each costs a run.
-constexpr int most_verbatim_conditionals = 16;
-
 // A conditional whose first alternative is no Pascal where it stands (text
 // for another tool, fields of a record written elsewhere) is kept as written
 // from its opening directive on, as the alternatives after the first are:
@@ -155,12 +151,9 @@ FormatterRun run_keeping_conditionals(const Formatter& formatter, const std::str
     for (int kept = 0;
          kept < most_verbatim_conditionals && run.conditional_at_first_error != no_source_offset;
          ++kept) {
-        std::vector<std::uint64_t>& offsets = settings.verbatim_conditionals;
-        const auto at =
-            std::lower_bound(offsets.begin(), offsets.end(), run.conditional_at_first_error);
-        if (at != offsets.end() && *at == run.conditional_at_first_error)
+        if (!add_verbatim_conditional(settings.verbatim_conditionals,
+                                      run.conditional_at_first_error))
             break;
-        offsets.insert(at, run.conditional_at_first_error);
         run = formatter(text, settings, side_files);
     }
     return run;

@@ -373,10 +373,15 @@ NormalForm scan_normal_form(const DialectDef& dialect, std::string_view raw_text
     return form;
 }
 
-// How many conditionals one scan may read as written; each costs a scan.
-constexpr int most_verbatim_conditionals = 16;
-
 } // namespace
+
+bool add_verbatim_conditional(std::vector<std::uint64_t>& offsets, std::uint64_t at) {
+    const auto place = std::lower_bound(offsets.begin(), offsets.end(), at);
+    if (place != offsets.end() && *place == at)
+        return false;
+    offsets.insert(place, at);
+    return true;
+}
 
 // A conditional whose first alternative the scanner cannot read (text for
 // another tool: "&(state)") is read as written, as the formatter keeps it.
@@ -387,9 +392,8 @@ NormalForm normal_form(const DialectDef& dialect, std::string_view raw_text,
         std::uint64_t at = no_source_offset;
         NormalForm form = scan_normal_form(dialect, raw_text, options, verbatim, at);
         if (!form.scan_error || at == no_source_offset || kept == most_verbatim_conditionals ||
-            std::binary_search(verbatim.begin(), verbatim.end(), at))
+            !add_verbatim_conditional(verbatim, at))
             return form;
-        verbatim.insert(std::lower_bound(verbatim.begin(), verbatim.end(), at), at);
     }
 }
 

@@ -73,6 +73,14 @@ struct NormalFormOptions {
 NormalForm normal_form(const DialectDef& dialect, std::string_view text,
                        const NormalFormOptions& options = {});
 
+// How many conditionals one text may have read or kept as written for want
+// of a first alternative that scans or parses; each costs a scan or a run.
+inline constexpr int most_verbatim_conditionals = 16;
+
+// Adds the opening offset of a conditional to keep as written to `offsets`,
+// in order; false when it is there already (keeping it did not help).
+bool add_verbatim_conditional(std::vector<std::uint64_t>& offsets, std::uint64_t at);
+
 // Where two normal forms differ: 0 when they hold the same program,
 // otherwise the line of the first difference in the source (`before`).
 // Tokens after the program's final full stop, which the formatter does not

@@ -83,7 +83,7 @@ class OutStream {
     // decides.
     bool ends_with(std::string_view tail) const {
         if (tail.size() <= used_)
-            return std::string_view(buffer_.get() + used_ - tail.size(), tail.size()) == tail;
+            return buffered_ends_with(tail);
         const std::size_t from_drained = tail.size() - used_;
         if (from_drained > drained_count_)
             return false;
@@ -104,8 +104,7 @@ class OutStream {
     // Removes `tail` from the end of the output when it is the end of what is
     // still buffered; false (and nothing removed) otherwise.
     bool take_back(std::string_view tail) {
-        if (tail.size() > used_ || unbuffered_ ||
-            std::string_view(buffer_.get() + used_ - tail.size(), tail.size()) != tail)
+        if (tail.size() > used_ || unbuffered_ || !buffered_ends_with(tail))
             return false;
         used_ -= tail.size();
         return true;
@@ -117,6 +116,10 @@ class OutStream {
     bool close();
 
   private:
+    // For a tail no longer than what is buffered.
+    bool buffered_ends_with(std::string_view tail) const {
+        return std::string_view(buffer_.get() + used_ - tail.size(), tail.size()) == tail;
+    }
     void drain();
     // Writes bytes to the target, past the buffer.
     void hand_over(const char* p, std::size_t length);

@@ -65,15 +65,11 @@ long number_after(std::string_view text, std::string_view marker) {
     return value;
 }
 
+// The lines of a text, none after its final line feed.
 std::vector<std::string_view> lines_of(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        lines.push_back(text.substr(0, end));
-        if (end == std::string_view::npos)
-            break;
-        text.remove_prefix(end + 1);
-    }
+    std::vector<std::string_view> lines = split_lines(text);
+    if (lines.back().empty())
+        lines.pop_back();
     return lines;
 }
 

@@ -129,4 +129,8 @@ std::string without_carriage_returns(std::string_view text);
 // Line (from 1) of a byte offset in a text.
 long line_of_offset(std::string_view text, std::size_t offset);
 
+// The lines of a text, without their line feeds; after a final line feed
+// an empty last line.
+std::vector<std::string_view> split_lines(std::string_view text);
+
 } // namespace zefa::frontend

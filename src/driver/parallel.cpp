@@ -532,6 +532,10 @@ void take_over(Run& r, ParseState& p, Part& part) {
 
 } // namespace
 
+int part_worker_count(const ParallelSettings& settings) {
+    return worker_count(settings);
+}
+
 bool use_parallel_parse(const ParallelSettings& settings, std::size_t size) {
     std::size_t least =
         settings.min_input_bytes > 0 ? settings.min_input_bytes : default_min_input_bytes;

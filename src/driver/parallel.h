@@ -49,6 +49,9 @@ struct ParallelStats {
     int parts_taken = 0;   // parts whose output the run took over
 };
 
+// The threads besides the run's that format parts with these settings.
+int part_worker_count(const ParallelSettings& settings);
+
 // Whether a source of `size` bytes is worth formatting in parts.
 bool use_parallel_parse(const ParallelSettings& settings, std::size_t size);
 

@@ -207,6 +207,10 @@ FormatResult format_source(const std::string& source, const FormatSettings& sett
     // file of its own, and all runs one after another.)
     const bool checks_beside =
         use_parallel_parse({.workers = settings.part_workers}, source.size());
+    // Such a text's tokens are read in parts too, by as many threads as
+    // format its parts.
+    if (checks_beside)
+        options.threads = part_worker_count({.workers = settings.part_workers}) + 1;
     std::future<NormalForm> source_form_ahead;
     if (checks_beside)
         source_form_ahead =

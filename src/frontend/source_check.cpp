@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <memory>
 
 namespace zefa::frontend {
@@ -185,192 +186,506 @@ std::vector<std::string_view> split_lines(std::string_view text) {
     }
 }
 
+void NormalTokens::add_segment(std::vector<NormalToken> tokens, std::uint32_t lines) {
+    if (tokens.empty())
+        return;
+    const std::size_t count = tokens.size();
+    segments_.push_back({std::move(tokens), lines, size_});
+    size_ += count;
+}
+
+void NormalTokens::add_segments(NormalTokens&& other, std::uint32_t lines) {
+    for (Segment& segment : other.segments_)
+        add_segment(std::move(segment.tokens), segment.lines + lines);
+    other = NormalTokens();
+}
+
+NormalToken NormalTokens::operator[](std::size_t index) const {
+    // A text is read in a few parts: the segments are few.
+    std::size_t k = segments_.size() - 1;
+    while (segments_[k].first > index)
+        --k;
+    NormalToken token = segments_[k].tokens[index - segments_[k].first];
+    token.line += segments_[k].lines;
+    return token;
+}
+
+void NormalTokens::Cursor::enter(std::size_t segment) {
+    segment_ = segment;
+    if (segment < tokens_->segments_.size()) {
+        at_ = tokens_->segments_[segment].tokens.data();
+        end_ = at_ + tokens_->segments_[segment].tokens.size();
+    } else {
+        at_ = end_ = nullptr;
+    }
+}
+
 namespace {
 
-// One scan of the text, with the given conditionals read as written; a scan
-// that fails inside a conditional's first alternative sets where that
-// conditional begins.
-NormalForm scan_normal_form(const DialectDef& dialect, std::string_view raw_text,
+// One piece of a text as the normal form reads it, before the rules that
+// look at its neighbours (the ";" that may go) are applied.
+struct Piece {
+    bool comment = false;
+    bool directive = false;
+    NormalToken token; // its key and line; a comment's code_index is set on assembly
+    TokenSpan span;
+    std::string collapsed;  // a directive's text, blank runs collapsed
+    std::string multi_line; // a comment of several lines: its text
+};
+
+// Reads the pieces of a text from an offset on, with a scanner of its own;
+// offsets and lines are those of the whole text, given where it begins.
+class PieceReader {
+  public:
+    PieceReader(const DialectDef& dialect, std::string_view text, std::size_t from,
+                const NormalFormOptions& options,
+                const std::vector<std::uint64_t>& verbatim_conditionals)
+        : scanner_only_{dialect.dialect, nullptr}, run_(std::make_unique<Run>(scanner_only_)),
+          from_(from), force_markers_(options.force_markers), keys_(code_keys()) {
+        Run& r = *run_;
+        r.console.attach_string(&console_, "console");
+        r.input.data = reinterpret_cast<const unsigned char*>(text.data() + from);
+        r.input.size = text.size() - from;
+        r.scanner.verbatim_conditionals = verbatim_conditionals;
+    }
+
+    // The next piece; false at the end of the text or after a scan error
+    // (a lexical error or a fatal scanner error: scan_error()).
+    bool next(Piece& piece) {
+        if (done_)
+            return false;
+        Run& r = *run_;
+        try {
+            for (;;) {
+                PieceStart at;
+                const int code = scan_piece(r, at);
+                if (code == tok::NO_TOKEN)
+                    continue;
+                if (code == tok::END_OF_INPUT) {
+                    finish();
+                    return false;
+                }
+                const std::size_t start = from_ + static_cast<std::size_t>(at.offset);
+                const std::size_t end = from_ + static_cast<std::size_t>(read_offset(r.scanner));
+                piece.token.line = static_cast<std::uint32_t>(at.line);
+                piece.span = {start, end};
+                last_end_ = end;
+                if (code == tok::COMMENT) {
+                    if (read_comment(piece))
+                        return true;
+                    continue;
+                }
+                piece.comment = false;
+                piece.directive = false;
+                piece.token.key = code_token_key(code);
+                return true;
+            }
+        } catch (const RunExit&) {
+            scan_error_ = true;
+            finish();
+            return false;
+        }
+    }
+
+    bool scan_error() const { return scan_error_; }
+    // Where the last piece read ends.
+    std::size_t last_end() const { return last_end_; }
+    // Whether reading from here goes on as a scanner that starts here would:
+    // no conditional open, brace comments read as at the start.
+    bool as_from_start() const {
+        const ScannerState& s = run_->scanner;
+        return s.open_conditionals.empty() && s.conditional_bodies.empty() && !s.flat_braces;
+    }
+    // With a scan error inside a conditional's first alternative: where that
+    // conditional begins.
+    std::uint64_t conditional_at_error() const { return conditional_at_error_; }
+
+  private:
+    // A comment's piece; false for one the normal form leaves out.
+    bool read_comment(Piece& piece) {
+        const std::string& value = run_->scanner.token_value.text;
+        // An empty comment may vanish; the marker comments are the
+        // formatter's own.
+        if (value.empty() || (force_markers_ && value == " MISSING COMMENT "))
+            return false;
+        // Conditional alternatives kept verbatim print as written, their
+        // lines with them: nothing to align.
+        piece.multi_line.clear();
+        if (value.find('\n') != std::string::npos && !value.starts_with(verbatim_comment_mark))
+            piece.multi_line = value;
+        piece.comment = true;
+        piece.collapsed = collapse_blanks(value);
+        piece.token.key = key_of('M', piece.collapsed);
+        // A conditional's verbatim alternatives are program text too: they
+        // must keep their place as a directive does.
+        piece.directive = value[0] == '$' || value.starts_with(verbatim_comment_mark);
+        return true;
+    }
+
+    std::uint64_t code_token_key(int code) const {
+        const Run& r = *run_;
+        const std::string& value = r.scanner.token_value.text;
+        switch (code) {
+        case tok::IDENTIFIER:
+            return key_of('I', value);
+        case tok::INTEGER:
+            return key_of('N', value);
+        case tok::REAL:
+            return key_of('R', exact_real(token_text(r)));
+        case tok::STRING:
+            return key_of('S', token_text(r));
+        case tok::HEXDIGITS:
+        case tok::RADIX:
+            return key_of('H', upper_copy(token_text(r)));
+        default:
+            return code >= 0 && code < keyword_code_limit ? keys_[static_cast<std::size_t>(code)]
+                                                          : key_of('C', std::to_string(code));
+        }
+    }
+
+    void finish() {
+        done_ = true;
+        Run& r = *run_;
+        r.console.close();
+        if (!console_.empty())
+            scan_error_ = true;
+        if (scan_error_ && !r.scanner.open_conditionals.empty())
+            conditional_at_error_ = r.scanner.open_conditionals.back();
+    }
+
+    const DialectDef scanner_only_;
+    std::unique_ptr<Run> run_;
+    std::string console_;
+    std::size_t from_;
+    bool force_markers_;
+    const std::array<std::uint64_t, keyword_code_limit>& keys_;
+    std::size_t last_end_ = 0;
+    bool done_ = false;
+    bool scan_error_ = false;
+    std::uint64_t conditional_at_error_ = no_source_offset;
+};
+
+// The normal form of a part of a text, assembled from its pieces: the ";"
+// that the formatter may add or drop is left out where the rules say.
+class FormBuilder {
+  public:
+    FormBuilder(Dialect dialect, const NormalFormOptions& options, std::size_t size_hint)
+        : keywords_(keyword_keys(dialect)), semicolon_(code_key(';')), spans_(options.spans) {
+        code_.reserve(size_hint / 4);
+    }
+
+    void add(Piece& piece) {
+        if (piece.comment)
+            add_comment(piece);
+        else
+            add_code(piece);
+    }
+
+    // Decides the ";" that waits, if one does, by the code token that comes
+    // next (which the next part adds); true when it is counted.
+    bool settle_before(std::uint64_t next_key) {
+        if (!semicolon_waiting_)
+            return false;
+        semicolon_waiting_ = false;
+        const bool before_end =
+            next_key == keywords_.end || next_key == keywords_.until || next_key == semicolon_;
+        const std::uint64_t previous = code_.empty() ? 0 : code_.back().key;
+        const bool empty_statement =
+            !code_.empty() && (previous == keywords_.begin || previous == keywords_.repeat);
+        const bool counted = !before_end && !empty_statement;
+        if (counted) {
+            code_.push_back(waiting_);
+            if (spans_)
+                form.code_spans.push_back(waiting_span_);
+            for (std::size_t j = first_after_waiting_; j < form.comment_gaps.size(); ++j)
+                ++form.comment_gaps[j];
+            for (std::size_t j = first_directive_after_waiting_; j < form.directives.size(); ++j)
+                ++form.directives[j].code_index;
+        }
+        return counted;
+    }
+
+    // At the end of the text a waiting ";" counts.
+    void finish() {
+        if (semicolon_waiting_)
+            settle_before(0);
+    }
+
+    // The part is read: its code tokens go to the form.
+    void seal() {
+        if (!code_.empty())
+            form.code.add_segment(std::move(code_));
+    }
+
+    NormalForm form;
+    std::vector<std::string> directive_texts;
+    // The comments before the part's first code token: they stand before
+    // a ";" that waits at the part's start, which the part does not count.
+    std::size_t leading_comments = 0;
+
+  private:
+    void add_code(const Piece& piece) {
+        if (code_.empty() && !semicolon_waiting_)
+            leading_comments = form.comments.size();
+        settle_before(piece.token.key);
+        if (piece.token.key == semicolon_) {
+            semicolon_waiting_ = true;
+            waiting_ = piece.token;
+            waiting_span_ = piece.span;
+            first_after_waiting_ = form.comments.size();
+            first_directive_after_waiting_ = form.directives.size();
+        } else {
+            code_.push_back(piece.token);
+            if (spans_)
+                form.code_spans.push_back(piece.span);
+        }
+    }
+
+    void add_comment(Piece& piece) {
+        if (!piece.multi_line.empty())
+            form.multi_line_comments.push_back({piece.span.start, std::move(piece.multi_line)});
+        NormalToken token = piece.token;
+        token.code_index = static_cast<std::uint32_t>(code_.size());
+        form.comments.push_back(token);
+        if (spans_) {
+            form.comment_spans.push_back(piece.span);
+            form.comment_is_directive.push_back(piece.directive);
+            form.comment_gaps.push_back(token.code_index);
+        }
+        if (piece.directive) {
+            // Blank runs as the comment compares them: the lines after a
+            // directive's first are indented anew.
+            form.directives.push_back(token);
+            directive_texts.push_back(std::move(piece.collapsed));
+        }
+    }
+
+    const KeywordKeys& keywords_;
+    const std::uint64_t semicolon_;
+    const bool spans_;
+    std::vector<NormalToken> code_;
+    // A ";" waits for the next code token, which decides whether it counts;
+    // the comments and directives read meanwhile follow it: where it counts,
+    // they stand after one more token.
+    bool semicolon_waiting_ = false;
+    NormalToken waiting_;
+    TokenSpan waiting_span_;
+    std::size_t first_after_waiting_ = 0;
+    std::size_t first_directive_after_waiting_ = 0;
+};
+
+// A part of a text read by a thread of its own, from a line start on, up to
+// the first later line start where the scan of the whole text, had it come
+// so far, would go on as a scan begun there does.
+struct FormPart {
+    std::unique_ptr<FormBuilder> builder;
+    bool scan_error = false;
+    std::uint64_t conditional_at_error = no_source_offset;
+    // The part that goes on after this one (its index; none for the last),
+    // the line of its start by this part's count, and whether the ";" this
+    // part ended with counted.
+    std::size_t next = 0;
+    long next_line = 1;
+    bool counted_semicolon = false;
+};
+
+constexpr std::size_t no_part = static_cast<std::size_t>(-1);
+
+// Reads the part of `text` from starts[index] on.  At each later start the
+// scan may hand over to that start's part: when no piece spans it, the
+// scanner stands as at a start, and the first code token after it is not a
+// ";" (whose fate depends on the token before it).
+FormPart read_part(const DialectDef& dialect, std::string_view text,
+                   const std::vector<std::size_t>& starts, std::size_t index,
+                   const NormalFormOptions& options,
+                   const std::vector<std::uint64_t>& verbatim_conditionals) {
+    FormPart part;
+    const std::size_t from = starts[index];
+    const std::size_t to = index + 1 < starts.size() ? starts[index + 1] : text.size();
+    part.builder = std::make_unique<FormBuilder>(dialect.dialect, options, to - from);
+    part.next = no_part;
+    FormBuilder& builder = *part.builder;
+    PieceReader reader(dialect, text, from, options, verbatim_conditionals);
+    const std::uint64_t semicolon = code_key(';');
+    std::size_t next_start = index + 1;
+    std::vector<Piece> held; // the pieces after a start, up to a code token
+    Piece piece;
+    for (;;) {
+        const std::size_t end_before = reader.last_end();
+        if (!reader.next(piece))
+            break;
+        if (next_start >= starts.size() || piece.span.start < starts[next_start]) {
+            builder.add(piece);
+            continue;
+        }
+        // The first piece at or after the next start.
+        const std::size_t boundary = starts[next_start];
+        bool hand_over = end_before <= boundary && reader.as_from_start();
+        held.clear();
+        held.push_back(std::move(piece));
+        while (hand_over && held.back().comment) {
+            held.emplace_back();
+            if (!reader.next(held.back())) {
+                held.pop_back();
+                hand_over = false;
+            }
+        }
+        if (hand_over && held.back().token.key != semicolon) {
+            part.counted_semicolon = builder.settle_before(held.back().token.key);
+            builder.seal();
+            part.next = next_start;
+            const Piece& first = held.front();
+            part.next_line = static_cast<long>(first.token.line) -
+                             std::count(text.begin() + static_cast<long>(boundary),
+                                        text.begin() + static_cast<long>(first.span.start), '\n');
+            return part;
+        }
+        for (Piece& p : held)
+            builder.add(p);
+        while (next_start < starts.size() && starts[next_start] <= held.back().span.start)
+            ++next_start;
+    }
+    builder.finish();
+    builder.seal();
+    part.scan_error = reader.scan_error();
+    part.conditional_at_error = reader.conditional_at_error();
+    return part;
+}
+
+// The parts from the first on, each where the one before handed over,
+// joined into one normal form: counts and lines of each part move by what
+// the parts before it hold.
+NormalForm join_parts(std::vector<FormPart>& parts) {
+    std::vector<FormPart*> chain;
+    for (std::size_t i = 0; i != no_part; i = parts[i].next)
+        chain.push_back(&parts[i]);
+    if (chain.size() == 1) {
+        FormBuilder& builder = *chain.front()->builder;
+        for (std::size_t j = 0; j < builder.form.directives.size(); ++j)
+            builder.form.directives[j].key =
+                key_of('D', builder.directive_texts[j] + '@' +
+                                std::to_string(builder.form.directives[j].code_index));
+        return std::move(builder.form);
+    }
+    // Where each part's tokens and lines go in the whole.
+    struct Place {
+        std::uint32_t base = 0;      // code tokens before the part
+        std::uint32_t lines = 0;     // lines before the part's start
+        std::uint32_t semicolon = 0; // 1 when the ";" before the part's start counted
+    };
+    std::vector<Place> places(chain.size());
+    std::size_t comment_count = 0, directive_count = 0;
+    for (std::size_t k = 0; k < chain.size(); ++k) {
+        const NormalForm& f = chain[k]->builder->form;
+        if (k > 0) {
+            const NormalForm& previous = chain[k - 1]->builder->form;
+            places[k].base = places[k - 1].base + static_cast<std::uint32_t>(previous.code.size());
+            places[k].lines =
+                places[k - 1].lines + static_cast<std::uint32_t>(chain[k - 1]->next_line - 1);
+            places[k].semicolon = chain[k - 1]->counted_semicolon ? 1 : 0;
+        }
+        comment_count += f.comments.size();
+        directive_count += f.directives.size();
+    }
+    NormalForm joined;
+    for (std::size_t k = 0; k < chain.size(); ++k)
+        joined.code.add_segments(std::move(chain[k]->builder->form.code), places[k].lines);
+    joined.comments.reserve(comment_count);
+    joined.directives.reserve(directive_count);
+    for (std::size_t k = 0; k < chain.size(); ++k) {
+        FormBuilder& builder = *chain[k]->builder;
+        NormalForm& f = builder.form;
+        const std::uint32_t base = places[k].base;
+        const std::uint32_t lines = places[k].lines;
+        for (std::size_t j = 0; j < f.comments.size(); ++j) {
+            NormalToken token = f.comments[j];
+            token.line += lines;
+            token.code_index =
+                j < builder.leading_comments ? base - places[k].semicolon : token.code_index + base;
+            joined.comments.push_back(token);
+        }
+        for (std::size_t j = 0; j < f.directives.size(); ++j) {
+            NormalToken token = f.directives[j];
+            token.line += lines;
+            token.code_index += base;
+            token.key =
+                key_of('D', builder.directive_texts[j] + '@' + std::to_string(token.code_index));
+            joined.directives.push_back(token);
+        }
+        joined.code_spans.insert(joined.code_spans.end(), f.code_spans.begin(), f.code_spans.end());
+        joined.comment_spans.insert(joined.comment_spans.end(), f.comment_spans.begin(),
+                                    f.comment_spans.end());
+        joined.comment_is_directive.insert(joined.comment_is_directive.end(),
+                                           f.comment_is_directive.begin(),
+                                           f.comment_is_directive.end());
+        for (std::uint32_t gap : f.comment_gaps)
+            joined.comment_gaps.push_back(gap + base);
+        for (MultiLineComment& comment : f.multi_line_comments)
+            joined.multi_line_comments.push_back(std::move(comment));
+    }
+    return joined;
+}
+
+// Where parts of `text` begin: line starts about evenly apart, the first at 0.
+std::vector<std::size_t> part_starts(std::string_view text, int parts) {
+    std::vector<std::size_t> starts{0};
+    for (int i = 1; i < parts; ++i) {
+        const std::size_t at =
+            text.size() / static_cast<std::size_t>(parts) * static_cast<std::size_t>(i);
+        const std::size_t line_feed = text.find('\n', std::max(at, starts.back()));
+        if (line_feed == std::string_view::npos || line_feed + 1 >= text.size())
+            break;
+        starts.push_back(line_feed + 1);
+    }
+    return starts;
+}
+
+// The least text worth reading in parts, per part.
+constexpr std::size_t least_part_bytes = 128 * 1024;
+
+// One reading of the text, with the given conditionals read as written; a
+// reading that fails inside a conditional's first alternative sets where
+// that conditional begins.
+NormalForm scan_normal_form(const DialectDef& dialect, std::string_view text,
                             const NormalFormOptions& options,
                             const std::vector<std::uint64_t>& verbatim_conditionals,
                             std::uint64_t& conditional_at_error) {
-    // The scanner drops a carriage return before a line feed; offsets are
-    // taken in the text as it reads it.
-    std::string without;
-    std::string_view text = raw_text;
-    if (raw_text.find("\r\n") != std::string_view::npos) {
-        without = without_carriage_returns(raw_text);
-        text = without;
+    int threads = std::max(1, options.threads);
+    threads = static_cast<int>(
+        std::min<std::size_t>(static_cast<std::size_t>(threads),
+                              std::max<std::size_t>(1, text.size() / least_part_bytes)));
+    // Offsets of conditionals kept as written are the whole text's.
+    if (!verbatim_conditionals.empty())
+        threads = 1;
+    const std::vector<std::size_t> starts = part_starts(text, threads);
+    std::vector<FormPart> parts(starts.size());
+    {
+        std::vector<std::future<FormPart>> ahead;
+        for (std::size_t i = 1; i < starts.size(); ++i)
+            ahead.push_back(std::async(std::launch::async, [&, i] {
+                return read_part(dialect, text, starts, i, options, verbatim_conditionals);
+            }));
+        parts[0] = read_part(dialect, text, starts, 0, options, verbatim_conditionals);
+        for (std::size_t i = 1; i < starts.size(); ++i)
+            parts[i] = ahead[i - 1].get();
     }
-    const DialectDef scanner_only{dialect.dialect, nullptr};
-    auto run = std::make_unique<Run>(scanner_only);
-    Run& r = *run;
-    std::string console;
-    r.console.attach_string(&console, "console");
-    r.input.data = reinterpret_cast<const unsigned char*>(text.data());
-    r.input.size = text.size();
-    r.scanner.verbatim_conditionals = verbatim_conditionals;
-
-    const KeywordKeys& keywords = keyword_keys(dialect.dialect);
-    const std::array<std::uint64_t, keyword_code_limit>& keys = code_keys();
-    const std::uint64_t semicolon = code_key(';');
-    NormalForm form;
-    form.code.reserve(text.size() / 4);
-    // A ";" waits for the next token, which decides whether it counts.
-    bool semicolon_waiting = false;
-    NormalToken waiting;
-    TokenSpan waiting_span;
-    const bool spans = options.spans;
-    // The comments and directives read while a ";" waits follow it: where
-    // it counts, they stand after one more token.
-    std::size_t first_after_waiting = 0;
-    std::size_t first_directive_after_waiting = 0;
-    auto settle_waiting = [&](bool counted) {
-        if (!counted)
-            return;
-        for (std::size_t j = first_after_waiting; j < form.comment_gaps.size(); ++j)
-            ++form.comment_gaps[j];
-        for (std::size_t j = first_directive_after_waiting; j < form.directives.size(); ++j)
-            ++form.directives[j].code_index;
-    };
-    // The directives' texts, blank runs collapsed, for their keys.
-    std::vector<std::string> directive_texts;
-    std::uint32_t line = 1;
-    std::size_t counted_to = 0; // line feeds counted up to this offset
-    auto line_at = [&](std::size_t offset) {
-        offset = std::min(offset, text.size());
-        // Line feeds found a block at a time.
-        const char* p = text.data() + counted_to;
-        const char* stop = text.data() + offset;
-        while (p < stop) {
-            const void* found = std::memchr(p, '\n', static_cast<std::size_t>(stop - p));
-            if (found == nullptr)
-                break;
-            ++line;
-            p = static_cast<const char*>(found) + 1;
-        }
-        counted_to = std::max(counted_to, offset);
-        return line;
-    };
-    auto add_code = [&](NormalToken token, TokenSpan span) {
-        if (semicolon_waiting) {
-            semicolon_waiting = false;
-            const bool before_end =
-                token.key == keywords.end || token.key == keywords.until || token.key == semicolon;
-            const std::uint64_t previous = form.code.empty() ? 0 : form.code.back().key;
-            const bool empty_statement =
-                !form.code.empty() && (previous == keywords.begin || previous == keywords.repeat);
-            if (!before_end && !empty_statement) {
-                form.code.push_back(waiting);
-                if (spans)
-                    form.code_spans.push_back(waiting_span);
+    for (std::size_t i = 0; i != no_part; i = parts[i].next) {
+        if (parts[i].scan_error) {
+            // Read again in one piece, as the whole text reads: the error's
+            // conditional has the whole text's offset.
+            if (starts.size() > 1) {
+                NormalFormOptions one = options;
+                one.threads = 1;
+                return scan_normal_form(dialect, text, one, verbatim_conditionals,
+                                        conditional_at_error);
             }
-            settle_waiting(!before_end && !empty_statement);
+            NormalForm form = join_parts(parts);
+            form.scan_error = true;
+            conditional_at_error = parts[i].conditional_at_error;
+            return form;
         }
-        if (token.key == semicolon) {
-            semicolon_waiting = true;
-            waiting = token;
-            waiting_span = span;
-            first_after_waiting = form.comments.size();
-            first_directive_after_waiting = form.directives.size();
-        } else {
-            form.code.push_back(token);
-            if (spans)
-                form.code_spans.push_back(span);
-        }
-    };
-    try {
-        for (;;) {
-            // Blanks are pieces of their own, so the next piece begins where
-            // reading stands; a comment's text is read past the buffer's
-            // token start, so this is where it begins.
-            const std::size_t before = static_cast<std::size_t>(read_offset(r.scanner));
-            const int code = scan_token(r);
-            if (code == tok::NO_TOKEN)
-                continue;
-            if (code == tok::END_OF_INPUT)
-                break;
-            const std::size_t start =
-                code == tok::COMMENT ? before : static_cast<std::size_t>(token_offset(r.scanner));
-            NormalToken token;
-            token.line = line_at(start);
-            const std::string& value = r.scanner.token_value.text;
-            switch (code) {
-            case tok::COMMENT: {
-                // Conditional alternatives kept verbatim print as written,
-                // their lines with them: nothing to align.
-                if (value.find('\n') != std::string::npos &&
-                    !value.starts_with(verbatim_comment_mark))
-                    form.multi_line_comments.push_back({start, value});
-                // An empty comment may vanish; the marker comments are the
-                // formatter's own.
-                if (value.empty() || (options.force_markers && value == " MISSING COMMENT "))
-                    continue;
-                const std::string collapsed = collapse_blanks(value);
-                token.key = key_of('M', collapsed);
-                token.code_index = static_cast<std::uint32_t>(form.code.size());
-                form.comments.push_back(token);
-                // A conditional's verbatim alternatives are program text
-                // too: they must keep their place as a directive does.
-                const bool directive = value[0] == '$' || value.starts_with(verbatim_comment_mark);
-                if (spans) {
-                    form.comment_spans.push_back(
-                        {start, static_cast<std::size_t>(read_offset(r.scanner))});
-                    form.comment_is_directive.push_back(directive);
-                    form.comment_gaps.push_back(token.code_index);
-                }
-                if (directive) {
-                    // Blank runs as the comment compares them: the lines
-                    // after a directive's first are indented anew.
-                    form.directives.push_back(token);
-                    directive_texts.push_back(collapsed);
-                }
-                continue;
-            }
-            case tok::IDENTIFIER:
-                token.key = key_of('I', value);
-                break;
-            case tok::INTEGER:
-                token.key = key_of('N', value);
-                break;
-            case tok::REAL:
-                token.key = key_of('R', exact_real(token_text(r)));
-                break;
-            case tok::STRING:
-                token.key = key_of('S', token_text(r));
-                break;
-            case tok::HEXDIGITS:
-            case tok::RADIX:
-                token.key = key_of('H', upper_copy(token_text(r)));
-                break;
-            default:
-                token.key = code >= 0 && code < keyword_code_limit
-                                ? keys[static_cast<std::size_t>(code)]
-                                : key_of('C', std::to_string(code));
-                break;
-            }
-            add_code(token, {start, static_cast<std::size_t>(read_offset(r.scanner))});
-        }
-    } catch (const RunExit&) {
-        form.scan_error = true;
     }
-    if (semicolon_waiting) {
-        form.code.push_back(waiting);
-        if (spans)
-            form.code_spans.push_back(waiting_span);
-        settle_waiting(true);
-    }
-    // A directive is keyed with the tokens before it, a ";" it follows
-    // included: between a field and the ";" after it it reads differently.
-    for (std::size_t j = 0; j < form.directives.size(); ++j)
-        form.directives[j].key =
-            key_of('D', directive_texts[j] + '@' + std::to_string(form.directives[j].code_index));
-    r.console.close();
-    if (!console.empty())
-        form.scan_error = true;
-    if (form.scan_error && !r.scanner.open_conditionals.empty())
-        conditional_at_error = r.scanner.open_conditionals.back();
-    return form;
+    return join_parts(parts);
 }
 
 } // namespace
@@ -387,10 +702,18 @@ bool add_verbatim_conditional(std::vector<std::uint64_t>& offsets, std::uint64_t
 // another tool: "&(state)") is read as written, as the formatter keeps it.
 NormalForm normal_form(const DialectDef& dialect, std::string_view raw_text,
                        const NormalFormOptions& options) {
+    // The scanner drops a carriage return before a line feed; offsets are
+    // taken in the text as it reads it.
+    std::string without;
+    std::string_view text = raw_text;
+    if (raw_text.find("\r\n") != std::string_view::npos) {
+        without = without_carriage_returns(raw_text);
+        text = without;
+    }
     std::vector<std::uint64_t> verbatim;
     for (int kept = 0;; ++kept) {
         std::uint64_t at = no_source_offset;
-        NormalForm form = scan_normal_form(dialect, raw_text, options, verbatim, at);
+        NormalForm form = scan_normal_form(dialect, text, options, verbatim, at);
         if (!form.scan_error || at == no_source_offset || kept == most_verbatim_conditionals ||
             !add_verbatim_conditional(verbatim, at))
             return form;
@@ -398,6 +721,17 @@ NormalForm normal_form(const DialectDef& dialect, std::string_view raw_text,
 }
 
 namespace {
+
+// Whether `tokens` begins with `prefix`, key for key.
+bool starts_with(const NormalTokens& tokens, const NormalTokens& prefix) {
+    if (prefix.size() > tokens.size())
+        return false;
+    NormalTokens::Cursor a(tokens), b(prefix);
+    for (; !b.at_end(); a.next(), b.next())
+        if (a.key() != b.key())
+            return false;
+    return true;
+}
 
 // How much of `before` the formatter read: all of it, or up to the full stop
 // that ends the program when `after` ends there.
@@ -408,11 +742,17 @@ struct ProgramExtent {
 
 ProgramExtent program_extent(const NormalForm& before, const NormalForm& after) {
     ProgramExtent extent{before.code.size(), before.comments.size()};
+    // With as many tokens on both sides and no comment after the last, the
+    // extent is all of `before` whether or not the tokens agree: a text of
+    // millions of tokens is not compared here for nothing.
+    if (after.code.size() == before.code.size() &&
+        (before.comments.empty() || before.comments.back().code_index < before.code.size()))
+        return extent;
     static const std::uint64_t full_stop = code_key('.');
     static const std::uint64_t end = key_of('K', "END");
     if (after.code.size() <= before.code.size() && after.code.size() >= 2 &&
         after.code.back().key == full_stop && after.code[after.code.size() - 2].key == end &&
-        std::equal(after.code.begin(), after.code.end(), before.code.begin())) {
+        starts_with(before.code, after.code)) {
         extent.code_count = after.code.size();
         extent.comment_count = static_cast<std::size_t>(
             std::count_if(before.comments.begin(), before.comments.end(),
@@ -750,7 +1090,19 @@ long first_difference(const NormalForm& before, const NormalForm& after) {
         if (count != b.size())
             note(count > n ? a[n].line : (a.empty() ? 1 : a.back().line));
     };
-    compare(before.code, code_count, after.code);
+    // The code tokens, of which there are millions, through cursors.
+    {
+        const std::size_t n = std::min(code_count, after.code.size());
+        NormalTokens::Cursor a(before.code), b(after.code);
+        std::size_t i = 0;
+        for (; i < n && a.key() == b.key(); ++i, a.next(), b.next()) {
+        }
+        if (i < n)
+            note(before.code[i].line);
+        else if (code_count != after.code.size())
+            note(code_count > n ? before.code[n].line
+                                : (before.code.empty() ? 1 : before.code.back().line));
+    }
     compare(before.comments, comment_count, after.comments);
     return line;
 }

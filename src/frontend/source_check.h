@@ -24,6 +24,50 @@ struct NormalToken {
     bool operator==(const NormalToken& other) const { return key == other.key; }
 };
 
+// The code tokens of a normal form.  A long text is read in parts at once,
+// and each part's tokens stay in the array it read them into, with the lines
+// before the part's start to add to theirs: joining them would copy and
+// fault in the largest array of the form on the way to the check.
+class NormalTokens {
+  public:
+    // Appends an array of tokens whose lines are `lines` short.
+    void add_segment(std::vector<NormalToken> tokens, std::uint32_t lines = 0);
+    // Appends the arrays of `other`, whose lines are `lines` short.
+    void add_segments(NormalTokens&& other, std::uint32_t lines);
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    NormalToken operator[](std::size_t index) const;
+    NormalToken back() const { return (*this)[size_ - 1]; }
+
+    // Reads the tokens in order.
+    class Cursor {
+      public:
+        explicit Cursor(const NormalTokens& tokens) : tokens_(&tokens) { enter(0); }
+        bool at_end() const { return at_ == nullptr; }
+        std::uint64_t key() const { return at_->key; }
+        void next() {
+            if (++at_ == end_)
+                enter(segment_ + 1);
+        }
+
+      private:
+        void enter(std::size_t segment);
+        const NormalTokens* tokens_;
+        std::size_t segment_ = 0;
+        const NormalToken* at_ = nullptr;
+        const NormalToken* end_ = nullptr;
+    };
+
+  private:
+    struct Segment {
+        std::vector<NormalToken> tokens;
+        std::uint32_t lines = 0;
+        std::size_t first = 0; // the index of its first token in the whole
+    };
+    std::vector<Segment> segments_; // none empty
+    std::size_t size_ = 0;
+};
+
 // A comment of several lines: where it begins in its text (carriage
 // returns before line feeds dropped) and its inner text.
 struct MultiLineComment {
@@ -38,7 +82,7 @@ struct TokenSpan {
 };
 
 struct NormalForm {
-    std::vector<NormalToken> code;     // everything but comments
+    NormalTokens code;                 // everything but comments
     std::vector<NormalToken> comments; // comment texts, blank runs collapsed
     // Compiler directives ("{$IFDEF X}"), each keyed with the number of code
     // tokens before it, a ";" it follows included: a comment may move among
@@ -63,6 +107,9 @@ struct NormalFormOptions {
     bool force_markers = false;
     // Also note where each token stands (NormalForm::code_spans).
     bool spans = false;
+    // Threads that may read parts of a long text at once (1: the reading
+    // thread alone).
+    int threads = 1;
 };
 
 // The normal form: keywords and identifiers in one case, numbers by exact

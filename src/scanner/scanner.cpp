@@ -1547,4 +1547,34 @@ int scan_token(Run& r) {
     return general_piece(r);
 }
 
+int scan_piece(Run& r, PieceStart& at) {
+    ScannerState& s = r.scanner;
+    if (!s.started)
+        start(r);
+    for (;;) {
+        if (s.position >= s.count) {
+            s.token_start = s.position;
+            s.token_length = 0;
+            if (!fill(r, s.position)) {
+                at = {read_offset(s), s.line_number};
+                return tok::END_OF_INPUT;
+            }
+        }
+        const Start kind = starts[s.buffer[s.position]];
+        if (kind == start_blank) {
+            ++s.position;
+            continue;
+        }
+        if (kind == start_newline) {
+            ++s.position;
+            begin_line(r, s.position);
+            continue;
+        }
+        s.token_start = s.position;
+        s.token_length = 0;
+        at = {read_offset(s), s.line_number};
+        return kind == start_name ? name_piece(r, s.buffer.data() + s.position) : general_piece(r);
+    }
+}
+
 } // namespace zefa

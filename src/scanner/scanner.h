@@ -54,6 +54,17 @@ constexpr TokenRules token_rules(Dialect d) {
 // One piece of input: a token code, -1 for a blank or newline, 0 at the end
 // of input and after a lexical error.  The piece's text is token_text().
 int scan_token(Run& r);
+
+// Where a piece begins: its offset in the source text and its line.
+struct PieceStart {
+    std::uint64_t offset = 0;
+    long line = 1;
+};
+
+// The next piece that is not white space, as scan_token matches it (a
+// comment or directive included), and where it begins: for readers of the
+// whole token stream, to whom every blank would be a call.
+int scan_piece(Run& r, PieceStart& at);
 std::string_view token_text(const Run& r);
 
 // The current line: the source line read last, up to and including the last

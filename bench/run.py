@@ -16,16 +16,19 @@ median of its runs; the peak resident size is the largest seen. "20L" is a
 The tools: the three programs as shipped (large sources in parts by several
 threads), the same three with ZEFA_THREADS=1 (turbo-1thr, vax-1thr,
 std-1thr: one thread, as a batch job that runs a formatter per core runs
-them), the front end `zefa` in one thread (zefa-1thr, reading the source on
-standard input and writing the result to standard output; only when the
-build has it), cat and ptop.  --tools measures only the named ones.
+them), the front end `zefa` as shipped (zefa: formatting, its token check
+and its second pass, each in parts when the source is large) and in one
+thread (zefa-1thr), reading the source on standard input and writing the
+result to standard output (only when the build has it), cat and ptop.
+--tools measures only the named ones.
 
 The closing lines compare, on the 10 MB input (or the largest one measured),
 each tool's throughput with ptop's and cat's, its peak memory with ptop's,
 and the start-up time with cat's, against the targets: in parts 20 times
 ptop's throughput; in one thread 25 times ptop's and a quarter of cat's,
 with less than 4 MB; every tool less memory than ptop and a 20-line program
-in at most cat's time."""
+in at most cat's time; and zefa as shipped in at most 1.1 times the time
+turbo-1thr takes."""
 
 import argparse
 import os
@@ -219,6 +222,9 @@ def main():
                    banner=True) for name, program in ONE_THREAD.items()]
     zefa = front_end(build_dir)
     if zefa:
+        # As shipped (threads by the machine), and in one thread.
+        tools.append(Tool(FRONT_END, [zefa, "-"], shipped, reads_stdin=True,
+                          writes_stdout=True))
         tools.append(Tool(FRONT_END_ONE_THREAD, [zefa] + args.zefa_args.split(), one_thread,
                           reads_stdin=True, writes_stdout=True))
     tools.append(Tool("cat", [cat, "{in}"], shipped, writes_stdout=True))
@@ -329,6 +335,10 @@ def print_targets(inputs, names, results, have_ptop):
             ratio = results[("20L", name)][0] / results[("20L", "cat")][0]
             parts.append("20 lines: %.2fx cat's time (target <= 1) %s" % (
                 ratio, "met" if ratio <= 1 else "MISSED"))
+        if name == FRONT_END and reference and "turbo-1thr" in names:
+            ratio = results[(reference, name)][0] / results[(reference, "turbo-1thr")][0]
+            parts.append("%s: %.2fx turbo-1thr's time (target <= 1.10) %s" % (
+                reference, ratio, "met" if ratio <= 1.10 else "MISSED"))
         if large:
             peaks = ", ".join("%d" % results[(label, name)][1] for label in large)
             top = max(results[(label, name)][1] for label in large)

@@ -6,6 +6,7 @@
 #include "output/writer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <future>
 #include <optional>
@@ -211,10 +212,20 @@ FormatResult format_source(const std::string& source, const FormatSettings& sett
     // format its parts.
     if (checks_beside)
         options.threads = part_worker_count({.workers = settings.part_workers}) + 1;
+    // A source that does not parse, or is formatted already, needs no check:
+    // the reading ahead stops when this returns.
+    std::atomic<bool> source_form_unwanted{false};
     std::future<NormalForm> source_form_ahead;
-    if (checks_beside)
-        source_form_ahead =
-            std::async(std::launch::async, [&] { return normal_form(dialect, source, options); });
+    if (checks_beside) {
+        NormalFormOptions ahead = options;
+        ahead.stop = &source_form_unwanted;
+        source_form_ahead = std::async(std::launch::async,
+                                       [&, ahead] { return normal_form(dialect, source, ahead); });
+    }
+    struct StopOnReturn {
+        std::atomic<bool>& flag;
+        ~StopOnReturn() { flag = true; }
+    } stop_reading_ahead{source_form_unwanted};
     FormatterRun first =
         run_keeping_conditionals(formatter, source, settings, settings.keep_side_files);
     result.report = first.console;

@@ -512,7 +512,8 @@ FormPart read_part(const DialectDef& dialect, std::string_view text,
     Piece piece;
     for (;;) {
         const std::size_t end_before = reader.last_end();
-        if (!reader.next(piece))
+        if (!reader.next(piece) ||
+            (options.stop != nullptr && options.stop->load(std::memory_order_relaxed)))
             break;
         if (next_start >= starts.size() || piece.span.start < starts[next_start]) {
             builder.add(piece);

@@ -6,6 +6,7 @@
 
 #include "driver/run.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -110,6 +111,9 @@ struct NormalFormOptions {
     // Threads that may read parts of a long text at once (1: the reading
     // thread alone).
     int threads = 1;
+    // Set by the caller when the form is no longer wanted: the reading stops
+    // soon after, with a form of no use.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 // The normal form: keywords and identifiers in one case, numbers by exact

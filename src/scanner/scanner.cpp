@@ -1563,6 +1563,9 @@ int scan_piece(Run& r, PieceStart& at) {
         const Start kind = starts[s.buffer[s.position]];
         if (kind == start_blank) {
             ++s.position;
+            // Indentation, mostly: eight blanks at a time.
+            if (s.buffer[s.position] == ' ')
+                s.position = past_blanks(s.buffer.data(), s.position);
             continue;
         }
         if (kind == start_newline) {

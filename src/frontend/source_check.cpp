@@ -641,9 +641,6 @@ std::vector<std::size_t> part_starts(std::string_view text, int parts) {
     return starts;
 }
 
-// The least text worth reading in parts, per part.
-constexpr std::size_t least_part_bytes = 128 * 1024;
-
 // One reading of the text, with the given conditionals read as written; a
 // reading that fails inside a conditional's first alternative sets where
 // that conditional begins.
@@ -652,9 +649,10 @@ NormalForm scan_normal_form(const DialectDef& dialect, std::string_view text,
                             const std::vector<std::uint64_t>& verbatim_conditionals,
                             std::uint64_t& conditional_at_error) {
     int threads = std::max(1, options.threads);
-    threads = static_cast<int>(
-        std::min<std::size_t>(static_cast<std::size_t>(threads),
-                              std::max<std::size_t>(1, text.size() / least_part_bytes)));
+    threads = static_cast<int>(std::min<std::size_t>(
+        static_cast<std::size_t>(threads),
+        std::max<std::size_t>(1,
+                              text.size() / std::max<std::size_t>(1, options.least_part_bytes))));
     // Offsets of conditionals kept as written are the whole text's.
     if (!verbatim_conditionals.empty())
         threads = 1;
@@ -690,6 +688,30 @@ NormalForm scan_normal_form(const DialectDef& dialect, std::string_view text,
 }
 
 } // namespace
+
+bool identical(const NormalForm& a, const NormalForm& b) {
+    auto same_token = [](const NormalToken& s, const NormalToken& t) {
+        return s.key == t.key && s.line == t.line && s.code_index == t.code_index;
+    };
+    auto same_span = [](const TokenSpan& s, const TokenSpan& t) {
+        return s.start == t.start && s.end == t.end;
+    };
+    auto same_comment = [](const MultiLineComment& s, const MultiLineComment& t) {
+        return s.start == t.start && s.text == t.text;
+    };
+    if (a.code.size() != b.code.size())
+        return false;
+    for (std::size_t i = 0; i < a.code.size(); ++i)
+        if (!same_token(a.code[i], b.code[i]))
+            return false;
+    return std::ranges::equal(a.comments, b.comments, same_token) &&
+           std::ranges::equal(a.directives, b.directives, same_token) &&
+           std::ranges::equal(a.code_spans, b.code_spans, same_span) &&
+           std::ranges::equal(a.comment_spans, b.comment_spans, same_span) &&
+           std::ranges::equal(a.multi_line_comments, b.multi_line_comments, same_comment) &&
+           a.comment_is_directive == b.comment_is_directive && a.comment_gaps == b.comment_gaps &&
+           a.scan_error == b.scan_error;
+}
 
 bool add_verbatim_conditional(std::vector<std::uint64_t>& offsets, std::uint64_t at) {
     const auto place = std::lower_bound(offsets.begin(), offsets.end(), at);

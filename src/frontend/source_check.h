@@ -111,6 +111,8 @@ struct NormalFormOptions {
     // Threads that may read parts of a long text at once (1: the reading
     // thread alone).
     int threads = 1;
+    // The least text worth a thread of its own.
+    std::size_t least_part_bytes = 128 * 1024;
     // Set by the caller when the form is no longer wanted: the reading stops
     // soon after, with a form of no use.
     const std::atomic<bool>* stop = nullptr;
@@ -123,6 +125,10 @@ struct NormalFormOptions {
 // finds its comments of several lines.
 NormalForm normal_form(const DialectDef& dialect, std::string_view text,
                        const NormalFormOptions& options = {});
+
+// Whether two normal forms are alike in every field, lines and places
+// included (operator== of a token compares what the check compares).
+bool identical(const NormalForm& a, const NormalForm& b);
 
 // How many conditionals one text may have read or kept as written for want
 // of a first alternative that scans or parses; each costs a scan or a run.

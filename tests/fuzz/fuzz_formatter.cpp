@@ -2,10 +2,12 @@
 // option set, with the source and the formatted program in memory and the
 // side files in a scratch directory.  Each run is made twice, in one thread
 // and in the smallest parts with other threads, and the two must agree byte
-// for byte.
+// for byte.  The front end's token check reads the source in one piece and
+// in the smallest parts with other threads, and the two readings must agree.
 
 #include "driver/dialects.h"
 #include "driver/run.h"
+#include "frontend/source_check.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -98,5 +100,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!(in_parts == alone))
             std::abort();
     }
+    zefa::frontend::NormalFormOptions one{.spans = true};
+    zefa::frontend::NormalFormOptions parts{.spans = true, .threads = 3, .least_part_bytes = 1};
+    if (!zefa::frontend::identical(zefa::frontend::normal_form(dialect, source, one),
+                                   zefa::frontend::normal_form(dialect, source, parts)))
+        std::abort();
     return 0;
 }

@@ -123,39 +123,6 @@ TEST(NormalForm, WhatCountsAsTheSameProgram) {
     }
 }
 
-// Every field of two normal forms, tokens by key, line and place.
-void expect_same_form(const NormalForm& a, const NormalForm& b, const std::string& what) {
-    auto same_tokens = [](const std::vector<NormalToken>& x, const std::vector<NormalToken>& y) {
-        return std::equal(
-            x.begin(), x.end(), y.begin(), y.end(), [](const NormalToken& s, const NormalToken& t) {
-                return s.key == t.key && s.line == t.line && s.code_index == t.code_index;
-            });
-    };
-    auto same_spans = [](const std::vector<TokenSpan>& x, const std::vector<TokenSpan>& y) {
-        return std::equal(x.begin(), x.end(), y.begin(), y.end(),
-                          [](const TokenSpan& s, const TokenSpan& t) {
-                              return s.start == t.start && s.end == t.end;
-                          });
-    };
-    ASSERT_EQ(a.code.size(), b.code.size()) << what;
-    for (std::size_t i = 0; i < a.code.size(); ++i) {
-        const NormalToken s = a.code[i], t = b.code[i];
-        ASSERT_TRUE(s.key == t.key && s.line == t.line) << what << ": code token " << i;
-    }
-    EXPECT_TRUE(same_tokens(a.comments, b.comments)) << what;
-    EXPECT_TRUE(same_tokens(a.directives, b.directives)) << what;
-    EXPECT_TRUE(same_spans(a.code_spans, b.code_spans)) << what;
-    EXPECT_TRUE(same_spans(a.comment_spans, b.comment_spans)) << what;
-    EXPECT_EQ(a.comment_is_directive, b.comment_is_directive) << what;
-    EXPECT_EQ(a.comment_gaps, b.comment_gaps) << what;
-    ASSERT_EQ(a.multi_line_comments.size(), b.multi_line_comments.size()) << what;
-    for (std::size_t i = 0; i < a.multi_line_comments.size(); ++i) {
-        EXPECT_EQ(a.multi_line_comments[i].start, b.multi_line_comments[i].start) << what;
-        EXPECT_EQ(a.multi_line_comments[i].text, b.multi_line_comments[i].text) << what;
-    }
-    EXPECT_EQ(a.scan_error, b.scan_error) << what;
-}
-
 // A long text is read in parts by several threads, each from a line start:
 // the parts must join into exactly what one reading gives, whatever lines the
 // parts begin on (inside a comment or a conditional, before a ";" or after
@@ -184,19 +151,17 @@ TEST(NormalForm, ReadInPartsAsInOne) {
         ASSERT_EQ(one.code[i].line, line_of_offset(text, one.code_spans[i].start));
     for (int threads : {2, 3, 4, 5, 7, 8, 10}) {
         options.threads = threads;
-        expect_same_form(one, normal_form(turbo(), text, options),
-                         std::to_string(threads) + " threads");
+        EXPECT_TRUE(identical(one, normal_form(turbo(), text, options))) << threads << " threads";
     }
     // Without spans, and with a lexical error late in the text.
     options.spans = false;
     options.threads = 6;
-    expect_same_form(normal_form(turbo(), text, {}), normal_form(turbo(), text, options),
-                     "without spans");
+    EXPECT_TRUE(identical(normal_form(turbo(), text, {}), normal_form(turbo(), text, options)));
     std::string broken = text;
     broken.insert(broken.size() * 5 / 6, "\n x := ` \n");
     const NormalForm broken_one = normal_form(turbo(), broken, {});
     EXPECT_TRUE(broken_one.scan_error);
-    expect_same_form(broken_one, normal_form(turbo(), broken, options), "a scan error");
+    EXPECT_TRUE(identical(broken_one, normal_form(turbo(), broken, options)));
 }
 
 // A comment may move among the tokens; a compiler directive may not.

@@ -289,6 +289,9 @@ FormatResult format_source(const std::string& source, const FormatSettings& sett
     // What the second pass formatted ahead is of no use for another text.
     if (!first_form.multi_line_comments.empty() && output != first.output)
         second_formatted.reset();
+    // Only the letter case of names changes: the normal form stays the same.
+    if (!formatting.translate)
+        output = keep_external_names(dialect, scanned_source, output, options);
 
     // TRANSLATE rewrites the program into the other dialect's forms on
     // purpose: its tokens differ and the other dialect's grammar reads it, so
@@ -351,6 +354,7 @@ FormatResult format_source(const std::string& source, const FormatSettings& sett
         if (!first_form.multi_line_comments.empty())
             again = align_comment_continuations(output, normal_form(dialect, output, options),
                                                 again, normal_form(dialect, again, options));
+        again = keep_external_names(dialect, output, again, options);
         if (again == output)
             break;
         NormalForm again_form;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <future>
@@ -785,6 +786,84 @@ ProgramExtent program_extent(const NormalForm& before, const NormalForm& after) 
 }
 
 } // namespace
+
+namespace {
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+bool mentions_external(std::string_view text) {
+    constexpr std::string_view word = "external";
+    for (std::size_t at = text.find_first_of("eE"); at != std::string_view::npos;
+         at = text.find_first_of("eE", at + 1))
+        if (equal_ignoring_case(text.substr(at, word.size()), word))
+            return true;
+    return false;
+}
+
+// Words that begin what follows a heading's directives.
+bool ends_directives(std::string_view token) {
+    static constexpr std::string_view words[] = {
+        "PROCEDURE",      "FUNCTION",     "CONSTRUCTOR", "DESTRUCTOR",     "BEGIN",     "VAR",
+        "CONST",          "TYPE",         "LABEL",       "IMPLEMENTATION", "INTERFACE", "END",
+        "INITIALIZATION", "FINALIZATION", "ASM",         "EXPORTS"};
+    return std::ranges::any_of(
+        words, [&](std::string_view word) { return equal_ignoring_case(token, word); });
+}
+
+} // namespace
+
+std::string keep_external_names(const DialectDef& dialect, std::string_view source,
+                                std::string_view formatted, const NormalFormOptions& options) {
+    std::string result(formatted);
+    if (dialect.dialect != Dialect::TurboExt || !mentions_external(source))
+        return result;
+    NormalFormOptions with_spans = options;
+    with_spans.spans = true;
+    const NormalForm in = normal_form(dialect, source, with_spans);
+    const NormalForm out = normal_form(dialect, formatted, with_spans);
+    const std::size_t n = in.code.size();
+    if (in.scan_error || out.scan_error || out.code.size() != n)
+        return result;
+    auto text = [&](std::size_t i) {
+        const TokenSpan& span = in.code_spans[i];
+        return source.substr(span.start, span.end - span.start);
+    };
+    auto is = [&](std::size_t i, std::string_view word) {
+        return i < n && equal_ignoring_case(text(i), word);
+    };
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        if (!is(i, "PROCEDURE") && !is(i, "FUNCTION"))
+            continue;
+        // A routine's own name, not a method's ("T.M") or a routine type's.
+        const std::size_t name = i + 1;
+        const char first = text(name)[0];
+        if (!(std::isalpha(static_cast<unsigned char>(first)) || first == '_') || is(name + 1, "."))
+            continue;
+        // The heading ends at the ";" outside its parameters.
+        std::size_t j = name + 1;
+        for (int depth = 0; j < n && !(depth == 0 && is(j, ";")); ++j)
+            depth += is(j, "(") ? 1 : is(j, ")") ? -1 : 0;
+        bool external = false;
+        bool named = false;
+        for (std::size_t k = j + 1; k < n && k <= j + 32 && !ends_directives(text(k)); ++k) {
+            if (is(k, "EXTERNAL"))
+                external = true;
+            else if (external && is(k, "NAME"))
+                named = true;
+        }
+        const TokenSpan& at = out.code_spans[name];
+        const std::string_view written = text(name);
+        if (external && !named && at.end - at.start == written.size() &&
+            equal_ignoring_case(std::string_view(result).substr(at.start, written.size()), written))
+            result.replace(at.start, written.size(), written);
+    }
+    return result;
+}
 
 long text_after_program(const NormalForm& before, const NormalForm& after) {
     const ProgramExtent extent = program_extent(before, after);

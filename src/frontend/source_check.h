@@ -162,6 +162,15 @@ long moved_directive(const NormalForm& before, const NormalForm& after);
 std::string put_comments_back(const DialectDef& dialect, std::string_view source,
                               std::string_view formatted, const NormalFormOptions& options = {});
 
+// Free Pascal links a routine declared EXTERNAL without NAME by its name as
+// written, letter case included, so the identifier case must not touch it.
+// This gives the name in each such heading of `formatted` the spelling it
+// has in `source` (the source without carriage returns before line feeds),
+// in extended Turbo; other texts come back unchanged, and so does a text
+// whose tokens do not match the source's.
+std::string keep_external_names(const DialectDef& dialect, std::string_view source,
+                                std::string_view formatted, const NormalFormOptions& options = {});
+
 // The line of the first token of `before` after the program's final full
 // stop, which the formatter does not read; 0 when there is none (or the
 // forms differ otherwise).

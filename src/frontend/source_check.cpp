@@ -412,10 +412,12 @@ class FormBuilder {
             settle_before(0);
     }
 
-    // The part is read: its code tokens go to the form.
+    // The part is read: its code tokens go to the form.  In a part without
+    // code every comment stands before its first code token.
     void seal() {
-        if (!code_.empty())
-            form.code.add_segment(std::move(code_));
+        if (code_.empty() && !semicolon_waiting_)
+            leading_comments = form.comments.size();
+        form.code.add_segment(std::move(code_));
     }
 
     NormalForm form;
@@ -584,7 +586,11 @@ NormalForm join_parts(std::vector<FormPart>& parts) {
             places[k].base = places[k - 1].base + static_cast<std::uint32_t>(previous.code.size());
             places[k].lines =
                 places[k - 1].lines + static_cast<std::uint32_t>(chain[k - 1]->next_line - 1);
-            places[k].semicolon = chain[k - 1]->counted_semicolon ? 1 : 0;
+            // A part without code leaves the ";" before it waiting for the
+            // same token.
+            places[k].semicolon = previous.code.empty()             ? places[k - 1].semicolon
+                                  : chain[k - 1]->counted_semicolon ? 1
+                                                                    : 0;
         }
         comment_count += f.comments.size();
         directive_count += f.directives.size();

@@ -1,5 +1,6 @@
 // zefa's front end in-process: the token check, the comment continuation
 // lines, safe writing, the batch and the command line.
+#include "driver/dialects.h"
 #include "driver/run.h"
 #include "frontend/batch.h"
 #include "frontend/cli.h"
@@ -162,6 +163,22 @@ TEST(NormalForm, ReadInPartsAsInOne) {
     const NormalForm broken_one = normal_form(turbo(), broken, {});
     EXPECT_TRUE(broken_one.scan_error);
     EXPECT_TRUE(identical(broken_one, normal_form(turbo(), broken, options)));
+
+    // Parts of a line each: parts that hold only comments pass on the ";"
+    // that waits before them, and carriage returns are read as the scanner
+    // reads them.
+    const char* small[] = {
+        "PROGRAM t;\r\n(* a\r\n b *)\r\n{ two\r\n  lines }\r\n(* c **)\r\nBEGIN\r\nEND.\r\n",
+        "program p;\n{ a }\n{ b }\n{$D+}\n;\nbegin\nx := 1;\n{ c }\n{ d }\nend.\n",
+        "program p;\nbegin\nrepeat\n;\n{ c }\n;\nuntil x;\n{$IFDEF A}\ny;\n{$ENDIF}\nend.\n",
+    };
+    for (const char* source : small)
+        for (int threads = 2; threads <= 6; ++threads)
+            EXPECT_TRUE(
+                identical(normal_form(turbo(), source, {.spans = true}),
+                          normal_form(turbo(), source,
+                                      {.spans = true, .threads = threads, .least_part_bytes = 1})))
+                << threads << " threads: " << source;
 }
 
 // A comment may move among the tokens; a compiler directive may not.

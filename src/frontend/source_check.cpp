@@ -161,9 +161,20 @@ std::size_t leading_blanks(std::string_view line) {
 std::string without_carriage_returns(std::string_view text) {
     std::string result;
     result.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
             result += text[i];
+            continue;
+        }
+        // A run of them before a line feed goes whole: what is left has no
+        // carriage return before a line feed for the scanner to drop again,
+        // so its offsets are those of this text.
+        const std::size_t run_end = text.find_first_not_of('\r', i);
+        if (run_end == std::string_view::npos || text[run_end] != '\n')
+            result.append(
+                text.substr(i, run_end == std::string_view::npos ? text.npos : run_end - i));
+        i = (run_end == std::string_view::npos ? text.size() : run_end) - 1;
+    }
     return result;
 }
 

@@ -189,7 +189,8 @@ std::string align_comment_continuations(std::string_view source, const NormalFor
                                         const NormalForm& formatted_form);
 
 // The source text as the scanner reads it: a carriage return before a line
-// feed dropped.
+// feed dropped (and the run of them a line feed ends, so that the scanner
+// finds none to drop in the result).
 std::string without_carriage_returns(std::string_view text);
 
 // Line (from 1) of a byte offset in a text.

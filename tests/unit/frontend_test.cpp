@@ -169,6 +169,7 @@ TEST(NormalForm, ReadInPartsAsInOne) {
     // reads them.
     const char* small[] = {
         "PROGRAM t;\r\n(* a\r\n b *)\r\n{ two\r\n  lines }\r\n(* c **)\r\nBEGIN\r\nEND.\r\n",
+        "am p;\r\nbegin\r\n  { a\rb }\r\n  \r\r\n\nend.\r\n",
         "program p;\n{ a }\n{ b }\n{$D+}\n;\nbegin\nx := 1;\n{ c }\n{ d }\nend.\n",
         "program p;\nbegin\nrepeat\n;\n{ c }\n;\nuntil x;\n{$IFDEF A}\ny;\n{$ENDIF}\nend.\n",
     };

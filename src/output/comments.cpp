@@ -66,11 +66,14 @@ bool conditional_expression_directive(std::string_view text) {
 // style's closing delimiter, which would end it early and turn the rest of
 // it into program text; such a comment takes the other style.  A nested
 // brace comment may hold both delimiters: where braces nest, its own
-// braces keep it whole.
+// braces keep it whole, and a "{" that nothing closes would open a comment
+// that runs on past the end of this one.
 bool use_braces(CommentStyle style, std::string_view text, bool nested_braces) {
     bool braces = style == CommentStyle::Braces;
     if (braces && text.find('}') != std::string_view::npos)
         return nested_braces && text.find("*)") != std::string_view::npos && braces_balance(text);
+    if (braces && nested_braces && !braces_balance(text))
+        return text.find("*)") != std::string_view::npos;
     if (!braces && text.find("*)") != std::string_view::npos)
         return text.find('}') == std::string_view::npos || (nested_braces && braces_balance(text));
     return braces;

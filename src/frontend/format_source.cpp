@@ -335,10 +335,10 @@ FormatResult format_source(const std::string& source, const FormatSettings& sett
         result.diagnostics.push_back({line_of_offset(source, mark), 1, "warning",
                                       "the text after the end-of-file mark (Ctrl-Z) is not kept"});
 
-    // Formatting again must change nothing.  A comment put back may stand
-    // where the grammar takes it on the next pass, which lays it out in its
-    // own way: such a text settles with one more pass, its tokens checked
-    // again.
+    // Formatting again must change nothing.  A comment held past other
+    // tokens, or put back, may stand where the grammar takes it on the next
+    // pass, which lays it out in its own way: such a text settles with one
+    // more pass, its tokens and directives checked again.
     for (int pass = 0;; ++pass) {
         FormatterRun second = pass == 0 && second_formatted
                                   ? std::move(*second_formatted)
@@ -358,9 +358,9 @@ FormatResult format_source(const std::string& source, const FormatSettings& sett
         if (again == output)
             break;
         NormalForm again_form;
-        if (comments_put_back && pass == 0)
+        if (pass == 0)
             again_form = normal_form(dialect, again, options);
-        if (!comments_put_back || pass > 0 || again_form.scan_error ||
+        if (pass > 0 || again_form.scan_error ||
             first_difference(source_form, again_form) != 0 ||
             moved_directive(source_form, again_form) != 0)
             return internal_error(first_differing_line(output, again),

@@ -291,7 +291,7 @@ FormatResult format_source(const std::string& source, const FormatSettings& sett
         second_formatted.reset();
     // Only the letter case of names changes: the normal form stays the same.
     if (!formatting.translate)
-        output = keep_external_names(dialect, scanned_source, output, options);
+        keep_external_names(dialect, scanned_source, source_form, output, options);
 
     // TRANSLATE rewrites the program into the other dialect's forms on
     // purpose: its tokens differ and the other dialect's grammar reads it, so
@@ -354,14 +354,13 @@ FormatResult format_source(const std::string& source, const FormatSettings& sett
         if (!first_form.multi_line_comments.empty())
             again = align_comment_continuations(output, normal_form(dialect, output, options),
                                                 again, normal_form(dialect, again, options));
-        again = keep_external_names(dialect, output, again, options);
+        keep_external_names(dialect, output, first_form, again, options);
         if (again == output)
             break;
         NormalForm again_form;
         if (pass == 0)
             again_form = normal_form(dialect, again, options);
-        if (pass > 0 || again_form.scan_error ||
-            first_difference(source_form, again_form) != 0 ||
+        if (pass > 0 || again_form.scan_error || first_difference(source_form, again_form) != 0 ||
             moved_directive(source_form, again_form) != 0)
             return internal_error(first_differing_line(output, again),
                                   "formatting the formatted text again changes it (line of the "

@@ -110,7 +110,7 @@ std::uint64_t code_key(int code) {
 // The normal form's keys of the keywords the semicolon rules look at; a
 // dialect without one of them gets a key no token has.
 struct KeywordKeys {
-    std::uint64_t end = 0, until = 0, begin = 0, repeat = 0;
+    std::uint64_t end = 0, until = 0, begin = 0, repeat = 0, external = 0;
 };
 
 KeywordKeys find_keyword_keys(Dialect dialect) {
@@ -127,6 +127,8 @@ KeywordKeys find_keyword_keys(Dialect dialect) {
             keys.begin = key;
         else if (keyword.spelling == "REPEAT")
             keys.repeat = key;
+        else if (keyword.spelling == "EXTERNAL")
+            keys.external = key;
     }
     return keys;
 }
@@ -450,6 +452,7 @@ class FormBuilder {
             first_directive_after_waiting_ = form.directives.size();
         } else {
             code_.push_back(piece.token);
+            form.holds_external |= piece.token.key == keywords_.external;
             if (spans_)
                 form.code_spans.push_back(piece.span);
         }
@@ -607,6 +610,8 @@ NormalForm join_parts(std::vector<FormPart>& parts) {
         directive_count += f.directives.size();
     }
     NormalForm joined;
+    for (std::size_t k = 0; k < chain.size(); ++k)
+        joined.holds_external |= chain[k]->builder->form.holds_external;
     for (std::size_t k = 0; k < chain.size(); ++k)
         joined.code.add_segments(std::move(chain[k]->builder->form.code), places[k].lines);
     joined.comments.reserve(comment_count);
@@ -813,15 +818,6 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
     });
 }
 
-bool mentions_external(std::string_view text) {
-    constexpr std::string_view word = "external";
-    for (std::size_t at = text.find_first_of("eE"); at != std::string_view::npos;
-         at = text.find_first_of("eE", at + 1))
-        if (equal_ignoring_case(text.substr(at, word.size()), word))
-            return true;
-    return false;
-}
-
 // Words that begin what follows a heading's directives.
 bool ends_directives(std::string_view token) {
     static constexpr std::string_view words[] = {
@@ -834,18 +830,19 @@ bool ends_directives(std::string_view token) {
 
 } // namespace
 
-std::string keep_external_names(const DialectDef& dialect, std::string_view source,
-                                std::string_view formatted, const NormalFormOptions& options) {
-    std::string result(formatted);
-    if (dialect.dialect != Dialect::TurboExt || !mentions_external(source))
-        return result;
+void keep_external_names(const DialectDef& dialect, std::string_view source,
+                         const NormalForm& source_form, std::string& formatted,
+                         const NormalFormOptions& options) {
+    if (dialect.dialect != Dialect::TurboExt || !source_form.holds_external)
+        return;
+    std::string& result = formatted;
     NormalFormOptions with_spans = options;
     with_spans.spans = true;
     const NormalForm in = normal_form(dialect, source, with_spans);
-    const NormalForm out = normal_form(dialect, formatted, with_spans);
+    const NormalForm out = normal_form(dialect, result, with_spans);
     const std::size_t n = in.code.size();
     if (in.scan_error || out.scan_error || out.code.size() != n)
-        return result;
+        return;
     auto text = [&](std::size_t i) {
         const TokenSpan& span = in.code_spans[i];
         return source.substr(span.start, span.end - span.start);
@@ -879,7 +876,6 @@ std::string keep_external_names(const DialectDef& dialect, std::string_view sour
             equal_ignoring_case(std::string_view(result).substr(at.start, written.size()), written))
             result.replace(at.start, written.size(), written);
     }
-    return result;
 }
 
 long text_after_program(const NormalForm& before, const NormalForm& after) {

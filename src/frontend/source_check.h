@@ -100,7 +100,8 @@ struct NormalForm {
     // for the next token (`code_index` counts it after the comment).
     std::vector<bool> comment_is_directive;
     std::vector<std::uint32_t> comment_gaps;
-    bool scan_error = false; // a lexical error or a fatal scanner error
+    bool holds_external = false; // the keyword EXTERNAL is among the code tokens
+    bool scan_error = false;     // a lexical error or a fatal scanner error
 };
 
 struct NormalFormOptions {
@@ -164,12 +165,14 @@ std::string put_comments_back(const DialectDef& dialect, std::string_view source
 
 // Free Pascal links a routine declared EXTERNAL without NAME by its name as
 // written, letter case included, so the identifier case must not touch it.
-// This gives the name in each such heading of `formatted` the spelling it
-// has in `source` (the source without carriage returns before line feeds),
-// in extended Turbo; other texts come back unchanged, and so does a text
-// whose tokens do not match the source's.
-std::string keep_external_names(const DialectDef& dialect, std::string_view source,
-                                std::string_view formatted, const NormalFormOptions& options = {});
+// In extended Turbo this gives the name in each such heading of `formatted`,
+// in place, the spelling it has in `source` (the source without carriage
+// returns before line feeds, whose normal form is `source_form`).  Other
+// texts stay as they are, and so does a text whose tokens do not match the
+// source's.
+void keep_external_names(const DialectDef& dialect, std::string_view source,
+                         const NormalForm& source_form, std::string& formatted,
+                         const NormalFormOptions& options = {});
 
 // The line of the first token of `before` after the program's final full
 // stop, which the formatter does not read; 0 when there is none (or the

@@ -4,6 +4,7 @@
 // source may hold an extended-precision constant or 1.5E400.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,19 +13,26 @@ namespace zefa {
 // d.ddd times ten to the power `exponent`, exactly as the literal's digits
 // give it: any number of digits, an exponent of any size.
 struct RealLiteral {
+    // Exponents whose magnitude has more digits than this are held in
+    // decimal; the others, all a program writes, as a number.
+    static constexpr std::size_t most_power_digits = 15;
+
     // The significant digits without leading or trailing zeros; "0" for
     // zero; empty when the value holds no REAL at all.
     std::string digits;
-    // The power of ten of the first digit, in decimal without leading zeros,
-    // and its sign (never negative for 0).
-    std::string exponent;
-    bool exponent_negative = false;
+    // The power of ten of the first digit (0 for zero) when its magnitude
+    // has at most most_power_digits digits; else 0.
+    long long power = 0;
+    // Else the magnitude in decimal without leading zeros, and its sign.
+    std::string long_power;
+    bool long_power_negative = false;
 
     bool empty() const { return digits.empty(); }
     void clear() {
         digits.clear();
-        exponent.clear();
-        exponent_negative = false;
+        power = 0;
+        long_power.clear();
+        long_power_negative = false;
     }
     bool operator==(const RealLiteral&) const = default;
 };

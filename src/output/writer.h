@@ -10,7 +10,9 @@
 #include "core/run.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
@@ -129,6 +131,20 @@ inline constexpr KeywordSpellings keyword_spellings = spell_printed_keywords();
 
 // ---- Printing.
 
+// Whether new_line breaks the line: output has started and no break is
+// suppressed.  The two flags are tested as one two-byte word.
+inline bool line_break_due(const WriterState& w) {
+    static_assert(offsetof(WriterState, suppress_next_break) ==
+                  offsetof(WriterState, output_started) + 1);
+    static_assert(sizeof(bool) == 1);
+    constexpr std::uint16_t started_only =
+        std::endian::native == std::endian::little ? 0x0001 : 0x0100;
+    std::uint16_t flags = 0;
+    std::memcpy(&flags, reinterpret_cast<const char*>(&w) + offsetof(WriterState, output_started),
+                sizeof flags);
+    return flags == started_only;
+}
+
 // The blanks that start a new line when new_line can store them in place
 // with room for `after` bytes more: most lines (started output, no
 // suppressed break, blank indentation of at most 63); else -1.
@@ -136,7 +152,7 @@ inline constexpr std::size_t most_blanks = 63;
 inline long long blanks_in_place(const Run& r, std::size_t after) {
     const WriterState& w = r.writer;
     const int width = r.options.indent_width;
-    if (!w.output_started || w.suppress_next_break || width == tab_indent)
+    if (!line_break_due(w) || width == tab_indent)
         return -1;
     const long long blanks = static_cast<long long>(w.indent_level) * width + w.extra_indent;
     if (static_cast<unsigned long long>(blanks) > most_blanks ||
@@ -159,8 +175,8 @@ inline void new_line(Run& r) {
         new_line_in_pieces(r);
         return;
     }
-    char* end = store_line_start(r.output.cursor(), blanks);
-    r.output.advance(static_cast<std::size_t>(end - r.output.cursor()));
+    store_line_start(r.output.cursor(), blanks);
+    r.output.advance(static_cast<std::size_t>(1 + blanks));
 }
 
 // Takes back the line break and indentation that new_line just wrote, so

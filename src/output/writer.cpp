@@ -40,7 +40,14 @@ bool rejoin_line(Run& r) {
 }
 
 void print_keyword_text(Run& r, std::string_view keyword) {
-    // Converted in a local buffer and written at once; keywords are short.
+    // Converted in place in the output buffer when it fits there (where
+    // writing it would not drain the buffer), else in a local buffer and
+    // written at once; keywords are short.
+    if (r.output.has_room(keyword.size())) {
+        case_copy(r.options.keyword_case, keyword, r.output.cursor());
+        r.output.advance(keyword.size());
+        return;
+    }
     char converted[32];
     if (keyword.size() > sizeof converted) {
         std::string text(keyword);

@@ -164,9 +164,8 @@ void read_real_literal(std::string_view text, RealLiteral& value) {
         while (first < letter && p[first] == '0')
             ++first;
         if (first == letter) {
-            // Appended, not assigned: g++ 12 warns falsely on assigning
-            // a literal here in the profile-guided build.
-            value.digits.push_back('0');
+            value.digit_count = 1;
+            value.short_digits[0] = '0';
             return;
         }
         shift = -static_cast<long long>(first - fraction + 1);
@@ -180,21 +179,25 @@ void read_real_literal(std::string_view text, RealLiteral& value) {
             --lead_end;
     const std::size_t lead_size = lead_end - first;
     const std::size_t rest_size = rest_end - rest_begin;
-    // Short digits are joined here, byte by byte (there are few), and
-    // stored in one piece.
-    char joined[64];
-    if (lead_size + rest_size <= sizeof joined) {
-        const std::size_t end = rest_size != 0 ? rest_end : lead_end;
-        char* out = joined;
-        for (std::size_t i = first; i < end; ++i)
-            if (i != point)
-                *out++ = p[i];
-        value.digits.append(joined, lead_size + rest_size);
-    } else {
-        value.digits.append(p + first, lead_size);
-        value.digits.append(p + rest_begin, rest_size);
+    // The digits are copied byte by byte (most literals have few),
+    // without the point between `lead` and `rest`.
+    const std::size_t count = lead_size + rest_size;
+    value.digit_count = count;
+    char* out = value.short_digits.data();
+    if (count > RealLiteral::digits_in_place) {
+        value.long_digits.resize(count);
+        out = value.long_digits.data();
     }
+    const std::size_t end = rest_size != 0 ? rest_end : lead_end;
+    for (std::size_t i = first; i < end; ++i)
+        if (i != point)
+            *out++ = p[i];
 
+    // Without an exponent the power is where the first digit stands.
+    if (letter == size && shift > -power_limit && shift < power_limit) {
+        value.power = shift;
+        return;
+    }
     bool written_negative = false;
     std::size_t i = letter + 1;
     for (; i < size && (p[i] == '+' || p[i] == '-'); ++i)
@@ -208,7 +211,7 @@ void read_real_literal(std::string_view text, RealLiteral& value) {
 
 std::string real_text(const RealLiteral& value) {
     constexpr long long longest_fixed = 20;
-    const std::string& digits = value.digits;
+    const std::string_view digits = value.digits();
     if (digits.size() == 1 && digits[0] == '0')
         return "0.000000";
     const long long count = static_cast<long long>(digits.size());
@@ -256,7 +259,7 @@ std::string real_text(const RealLiteral& value) {
     const std::string_view magnitude = power_magnitude(value, power_text);
     std::string text(1, digits[0]);
     text += '.';
-    text += count > 1 ? std::string_view(digits).substr(1) : std::string_view("0");
+    text += count > 1 ? digits.substr(1) : std::string_view("0");
     text += power_negative(value) ? "E-" : "E+";
     if (magnitude.size() < 2)
         text += '0';
@@ -269,10 +272,11 @@ std::string scientific_text(const RealLiteral& value) {
         return {};
     char power_text[24];
     const std::string_view magnitude = power_magnitude(value, power_text);
-    std::string text(1, value.digits[0]);
-    if (value.digits.size() > 1) {
+    const std::string_view digits = value.digits();
+    std::string text(1, digits[0]);
+    if (digits.size() > 1) {
         text += '.';
-        text += std::string_view(value.digits).substr(1);
+        text += digits.substr(1);
     }
     text += power_negative(value) ? "e-" : "e";
     text += magnitude;

@@ -4,6 +4,7 @@
 // source may hold an extended-precision constant or 1.5E400.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -13,13 +14,20 @@ namespace zefa {
 // d.ddd times ten to the power `exponent`, exactly as the literal's digits
 // give it: any number of digits, an exponent of any size.
 struct RealLiteral {
+    // Digits up to this many are held in place, more (a literal may hold
+    // any number) in a string: a REAL is read for every one scanned.
+    static constexpr std::size_t digits_in_place = 24;
     // Exponents whose magnitude has more digits than this are held in
     // decimal; the others, all a program writes, as a number.
     static constexpr std::size_t most_power_digits = 15;
 
-    // The significant digits without leading or trailing zeros; "0" for
-    // zero; empty when the value holds no REAL at all.
-    std::string digits;
+    // The number of significant digits; 0 when the value holds no REAL.
+    std::size_t digit_count = 0;
+    // The significant digits without leading or trailing zeros ("0" for
+    // zero): in place when there are at most digits_in_place of them (the
+    // rest of the array zeros), else in long_digits.
+    std::array<char, digits_in_place> short_digits{};
+    std::string long_digits;
     // The power of ten of the first digit (0 for zero) when its magnitude
     // has at most most_power_digits digits; else 0.
     long long power = 0;
@@ -27,9 +35,15 @@ struct RealLiteral {
     std::string long_power;
     bool long_power_negative = false;
 
-    bool empty() const { return digits.empty(); }
+    std::string_view digits() const {
+        return digit_count <= digits_in_place ? std::string_view(short_digits.data(), digit_count)
+                                              : std::string_view(long_digits);
+    }
+    bool empty() const { return digit_count == 0; }
     void clear() {
-        digits.clear();
+        digit_count = 0;
+        short_digits = {};
+        long_digits.clear();
         power = 0;
         long_power.clear();
         long_power_negative = false;

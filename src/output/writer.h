@@ -202,8 +202,10 @@ inline void copy_parts(char* p, const std::string_view (&parts)[N], std::index_s
 // Prints the parts one after another: what print(r, cat(parts)) prints,
 // without building the joined text.  The parts come as an array of a size
 // known when compiling, so that the copies unroll and a literal part is
-// copied as the constant it is.
-template <std::size_t N> inline void print_parts(Run& r, const std::string_view (&parts)[N]) {
+// copied as the constant it is; always inlined, since that holds only where
+// the call is inlined, and a shared copy calls memcpy for every part.
+template <std::size_t N>
+[[gnu::always_inline]] inline void print_parts(Run& r, const std::string_view (&parts)[N]) {
     std::size_t size = 0;
     for (std::string_view part : parts)
         size += part.size();
@@ -234,9 +236,10 @@ template <std::size_t N> inline void print_line(Run& r, const std::string_view (
     r.output.advance(static_cast<std::size_t>(end - start) + size);
 }
 
-// Prints a keyword in the keyword case.
+// Prints a keyword in the keyword case.  Always inlined, so that the
+// keyword's code is the constant it is at each call.
 void print_keyword_text(Run& r, std::string_view keyword);
-inline void print_keyword(Run& r, PrintedKeyword keyword) {
+[[gnu::always_inline]] inline void print_keyword(Run& r, PrintedKeyword keyword) {
     if (!keyword.spelled()) [[unlikely]] {
         print_keyword_text(r, keyword.upper());
         return;

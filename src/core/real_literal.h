@@ -4,6 +4,8 @@
 // source may hold an extended-precision constant or 1.5E400.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,19 +14,39 @@ namespace zefa {
 // d.ddd times ten to the power `exponent`, exactly as the literal's digits
 // give it: any number of digits, an exponent of any size.
 struct RealLiteral {
-    // The significant digits without leading or trailing zeros; "0" for
-    // zero; empty when the value holds no REAL at all.
-    std::string digits;
-    // The power of ten of the first digit, in decimal without leading zeros,
-    // and its sign (never negative for 0).
-    std::string exponent;
-    bool exponent_negative = false;
+    // Digits up to this many are held in place, more (a literal may hold
+    // any number) in a string: a REAL is read for every one scanned.
+    static constexpr std::size_t digits_in_place = 24;
+    // Exponents whose magnitude has more digits than this are held in
+    // decimal; the others, all a program writes, as a number.
+    static constexpr std::size_t most_power_digits = 15;
 
-    bool empty() const { return digits.empty(); }
+    // The number of significant digits; 0 when the value holds no REAL.
+    std::size_t digit_count = 0;
+    // The significant digits without leading or trailing zeros ("0" for
+    // zero): in place when there are at most digits_in_place of them (the
+    // rest of the array zeros), else in long_digits.
+    std::array<char, digits_in_place> short_digits{};
+    std::string long_digits;
+    // The power of ten of the first digit (0 for zero) when its magnitude
+    // has at most most_power_digits digits; else 0.
+    long long power = 0;
+    // Else the magnitude in decimal without leading zeros, and its sign.
+    std::string long_power;
+    bool long_power_negative = false;
+
+    std::string_view digits() const {
+        return digit_count <= digits_in_place ? std::string_view(short_digits.data(), digit_count)
+                                              : std::string_view(long_digits);
+    }
+    bool empty() const { return digit_count == 0; }
     void clear() {
-        digits.clear();
-        exponent.clear();
-        exponent_negative = false;
+        digit_count = 0;
+        short_digits = {};
+        long_digits.clear();
+        power = 0;
+        long_power.clear();
+        long_power_negative = false;
     }
     bool operator==(const RealLiteral&) const = default;
 };

@@ -107,6 +107,15 @@ void print_one_comment(Run& r, std::string_view text) {
     if (!braces && r.dialect.dialect == Dialect::TurboExt &&
         conditional_expression_directive(text) && text.find('}') == std::string_view::npos)
         braces = true;
+    // Most comments are one line: printed with their delimiters in one
+    // piece, the delimiters copied as the constants they are.
+    if (text.find('\n') == std::string_view::npos) {
+        if (braces)
+            print_parts(r, {"{", text, "}"});
+        else
+            print_parts(r, {"(*", text, "*)"});
+        return;
+    }
     print(r, braces ? "{" : "(*");
     print_comment_text(r, text);
     print(r, braces ? "}" : "*)");

@@ -2,6 +2,8 @@
 
 #include "core/run.h"
 
+#include <array>
+
 namespace zefa {
 
 void new_line_in_pieces(Run& r) {
@@ -40,7 +42,14 @@ bool rejoin_line(Run& r) {
 }
 
 void print_keyword_text(Run& r, std::string_view keyword) {
-    // Converted in a local buffer and written at once; keywords are short.
+    // Converted in place in the output buffer when it fits there (where
+    // writing it would not drain the buffer), else in a local buffer and
+    // written at once; keywords are short.
+    if (r.output.has_room(keyword.size())) {
+        case_copy(r.options.keyword_case, keyword, r.output.cursor());
+        r.output.advance(keyword.size());
+        return;
+    }
     char converted[32];
     if (keyword.size() > sizeof converted) {
         std::string text(keyword);
@@ -52,20 +61,35 @@ void print_keyword_text(Run& r, std::string_view keyword) {
     r.output.write(std::string_view(converted, keyword.size()));
 }
 
+namespace {
+
+// Each byte as ascii_upper or ascii_lower converts it, looked up rather
+// than compared: most texts converted are words of a few letters.
+using ByteMap = std::array<char, 256>;
+
+constexpr ByteMap byte_map(char (*convert)(char)) {
+    ByteMap map{};
+    for (std::size_t byte = 0; byte < map.size(); ++byte)
+        map[byte] = convert(static_cast<char>(byte));
+    return map;
+}
+
+constexpr ByteMap upper_bytes = byte_map(ascii_upper);
+constexpr ByteMap lower_bytes = byte_map(ascii_lower);
+
+void map_copy(const ByteMap& map, std::string_view source, char* destination) {
+    for (std::size_t i = 0; i < source.size(); ++i)
+        destination[i] = map[static_cast<unsigned char>(source[i])];
+}
+
+} // namespace
+
 void case_copy(LetterCase letter_case, std::string_view source, char* destination) {
-    switch (letter_case) {
-    case LetterCase::Upper:
-        to_upper_copy(source, destination);
-        break;
-    case LetterCase::Lower:
-        to_lower_copy(source, destination);
-        break;
-    case LetterCase::Capitalised:
-        to_lower_copy(source, destination);
-        if (!source.empty())
-            destination[0] = ascii_upper(destination[0]);
-        break;
-    }
+    if (letter_case > LetterCase::Capitalised)
+        return;
+    map_copy(letter_case == LetterCase::Upper ? upper_bytes : lower_bytes, source, destination);
+    if (letter_case == LetterCase::Capitalised && !source.empty())
+        destination[0] = ascii_upper(destination[0]);
 }
 
 void convert_case(LetterCase letter_case, std::string& text) {
@@ -81,13 +105,11 @@ void convert_identifier_case(const Run& r, std::string& text) {
 }
 
 void to_upper_copy(std::string_view source, char* destination) {
-    for (std::size_t i = 0; i < source.size(); ++i)
-        destination[i] = ascii_upper(source[i]);
+    map_copy(upper_bytes, source, destination);
 }
 
 void to_lower_copy(std::string_view source, char* destination) {
-    for (std::size_t i = 0; i < source.size(); ++i)
-        destination[i] = ascii_lower(source[i]);
+    map_copy(lower_bytes, source, destination);
 }
 
 std::string upper_copy(std::string_view source) {

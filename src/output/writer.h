@@ -10,7 +10,9 @@
 #include "core/run.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
@@ -129,6 +131,20 @@ inline constexpr KeywordSpellings keyword_spellings = spell_printed_keywords();
 
 // ---- Printing.
 
+// Whether new_line breaks the line: output has started and no break is
+// suppressed.  The two flags are tested as one two-byte word.
+inline bool line_break_due(const WriterState& w) {
+    static_assert(offsetof(WriterState, suppress_next_break) ==
+                  offsetof(WriterState, output_started) + 1);
+    static_assert(sizeof(bool) == 1);
+    constexpr std::uint16_t started_only =
+        std::endian::native == std::endian::little ? 0x0001 : 0x0100;
+    std::uint16_t flags = 0;
+    std::memcpy(&flags, reinterpret_cast<const char*>(&w) + offsetof(WriterState, output_started),
+                sizeof flags);
+    return flags == started_only;
+}
+
 // The blanks that start a new line when new_line can store them in place
 // with room for `after` bytes more: most lines (started output, no
 // suppressed break, blank indentation of at most 63); else -1.
@@ -136,7 +152,7 @@ inline constexpr std::size_t most_blanks = 63;
 inline long long blanks_in_place(const Run& r, std::size_t after) {
     const WriterState& w = r.writer;
     const int width = r.options.indent_width;
-    if (!w.output_started || w.suppress_next_break || width == tab_indent)
+    if (!line_break_due(w) || width == tab_indent)
         return -1;
     const long long blanks = static_cast<long long>(w.indent_level) * width + w.extra_indent;
     if (static_cast<unsigned long long>(blanks) > most_blanks ||
@@ -159,8 +175,8 @@ inline void new_line(Run& r) {
         new_line_in_pieces(r);
         return;
     }
-    char* end = store_line_start(r.output.cursor(), blanks);
-    r.output.advance(static_cast<std::size_t>(end - r.output.cursor()));
+    store_line_start(r.output.cursor(), blanks);
+    r.output.advance(static_cast<std::size_t>(1 + blanks));
 }
 
 // Takes back the line break and indentation that new_line just wrote, so
@@ -186,8 +202,10 @@ inline void copy_parts(char* p, const std::string_view (&parts)[N], std::index_s
 // Prints the parts one after another: what print(r, cat(parts)) prints,
 // without building the joined text.  The parts come as an array of a size
 // known when compiling, so that the copies unroll and a literal part is
-// copied as the constant it is.
-template <std::size_t N> inline void print_parts(Run& r, const std::string_view (&parts)[N]) {
+// copied as the constant it is; always inlined, since that holds only where
+// the call is inlined, and a shared copy calls memcpy for every part.
+template <std::size_t N>
+[[gnu::always_inline]] inline void print_parts(Run& r, const std::string_view (&parts)[N]) {
     std::size_t size = 0;
     for (std::string_view part : parts)
         size += part.size();
@@ -218,9 +236,10 @@ template <std::size_t N> inline void print_line(Run& r, const std::string_view (
     r.output.advance(static_cast<std::size_t>(end - start) + size);
 }
 
-// Prints a keyword in the keyword case.
+// Prints a keyword in the keyword case.  Always inlined, so that the
+// keyword's code is the constant it is at each call.
 void print_keyword_text(Run& r, std::string_view keyword);
-inline void print_keyword(Run& r, PrintedKeyword keyword) {
+[[gnu::always_inline]] inline void print_keyword(Run& r, PrintedKeyword keyword) {
     if (!keyword.spelled()) [[unlikely]] {
         print_keyword_text(r, keyword.upper());
         return;

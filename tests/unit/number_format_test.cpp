@@ -7,6 +7,7 @@
 #include <random>
 #include <regex>
 #include <string>
+#include <utility>
 
 namespace zefa {
 namespace {
@@ -107,6 +108,28 @@ TEST(RealText, ChosenForms) {
         EXPECT_EQ(printed(c.source), c.text) << c.source;
         expect_reads_back(c.source);
     }
+}
+
+// Equal values are equal however they are written, also where the power of
+// ten changes from fifteen digits to sixteen, whichever way the mantissa's
+// point shifts it across.
+TEST(RealText, EqualValuesAcrossTheLongPower) {
+    const std::pair<const char*, const char*> same[] = {
+        {"1E999999999999999", "0.1E1000000000000000"},
+        {"1E999999999999999", "0.01E+1000000000000001"},
+        {"1E1000000000000000", "10E999999999999999"},
+        {"1E-1000000000000000", "0.1E-999999999999999"},
+        {"1E-999999999999999", "10E-1000000000000000"},
+        {"1.5E+2", "0.0000000000000000015E+0000000000000000000000020"},
+    };
+    for (const auto& [a, b] : same) {
+        EXPECT_EQ(read(a), read(b)) << a << " " << b;
+        EXPECT_EQ(printed(a), printed(b)) << a << " " << b;
+        expect_reads_back(a);
+    }
+    EXPECT_EQ(printed("10E999999999999999"), "1.0E+1000000000000000");
+    EXPECT_EQ(printed("0.1E-999999999999999"), "1.0E-1000000000000000");
+    EXPECT_EQ(printed("10E-1000000000000000"), "1.0E-999999999999999");
 }
 
 // Every power of ten, and the numbers just below and above it, where the

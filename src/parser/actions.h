@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/run.h"
+#include "core/text.h"
 #include "output/comments.h"
 #include "output/held_comments.h"
 #include "output/side_files.h"
@@ -38,10 +39,10 @@ inline std::string cat(std::initializer_list<std::string_view> parts) {
 // Appends `middle` and `right` to `left`: a list that grows on the left
 // keeps its text and is not copied again for every item.  The buffer grows
 // (by doubling) only when the parts do not fit.
-inline void append_joined(std::string& left, std::string_view middle, std::string_view right) {
+inline void append_joined(Text& left, std::string_view middle, std::string_view right) {
     const std::size_t size = left.size() + middle.size() + right.size();
     if (size > left.capacity())
-        left.reserve(size);
+        left.reserve(size > 2 * left.capacity() ? size : 2 * left.capacity());
     if (middle.size() == 1)
         left.push_back(middle[0]);
     else

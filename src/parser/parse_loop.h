@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,11 +25,10 @@ constexpr std::size_t max_stack_size = 10000;
 // What the loop of a grammar without comments anywhere keeps of them.
 struct NoCommentRun {};
 
-// A popped value releases a text that lives on the heap; a short text stays
-// in its slot until the slot is written again, which costs nothing.
+// A popped value keeps a small buffer in its slot for the slot's next value
+// and gives a larger one back.
 inline void drop(SemanticValue& value) {
-    if (value.text.capacity() > std::string().capacity())
-        std::string().swap(value.text);
+    value.text.drop();
 }
 
 // Doubles the stacks, up to max_stack_size; false when they are full.
@@ -51,7 +49,7 @@ inline void drop(SemanticValue& value) {
 // the parse goes on when called again with a later pause_offset).  The
 // stacks are arrays of `capacity` entries with `top` the index of the
 // topmost one, so that pushes and pops are index steps and slots above the
-// top keep their (short) strings for reuse.  A template over the token
+// top keep their (small) buffers for reuse.  A template over the token
 // source, so that the real one, next_token, is called directly.
 template <const GrammarTables& g, typename Source>
 ParseResult run_parser(Run& r, ParseState& p, Source next) {
@@ -139,18 +137,14 @@ ParseResult run_parser(Run& r, ParseState& p, Source next) {
                 }
                 state = action;
                 states[++top] = static_cast<std::int16_t>(state);
-                // The token's value moves to the stack; a token without a
-                // text leaves none behind.  A REAL goes on as its written
-                // form; a real left by a REAL that was never shifted is
-                // dropped with the next token.
+                // The token's text is copied into the slot's buffer; the
+                // scanner keeps its own for the next token.  A REAL goes on
+                // as its written form; a real left by a REAL that was never
+                // shifted is dropped with the next token.
                 SemanticValue& value = values[top];
                 TokenValue& token = r.scanner.token_value;
-                if (token.text.empty()) {
-                    value.text.clear();
-                } else {
-                    value.text = std::move(token.text);
-                    token.text.clear();
-                }
+                value.text.assign(token.text.data(), token.text.size());
+                token.text.clear();
                 if (!token.real.empty()) [[unlikely]] {
                     if (lookahead == real_terminal)
                         value.text = real_text(token.real);
@@ -228,7 +222,7 @@ ParseResult run_parser(Run& r, ParseState& p, Source next) {
                     for (std::size_t i = 0; i < length; ++i)
                         drop(values[top--]);
                     SemanticValue& value = values[++top];
-                    value.text = std::move(result.text);
+                    value.text.swap(result.text);
                     value.saved_extra_indent = result.saved_extra_indent;
                 } else {
                     // An empty rule without an action: an empty value.

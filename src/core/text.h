@@ -118,6 +118,25 @@ class Text {
         size_ += size;
     }
     void append(std::string_view text) { append(text.data(), text.size()); }
+    // Two parts appended, sized once (either may be in the text); the
+    // first, most often a separator, written without a call when it is one
+    // character.
+    void append_pair(std::string_view first, std::string_view second) {
+        const std::size_t size = size_ + first.size() + second.size();
+        if (size > capacity_) [[unlikely]] {
+            grow_with_pair(size, first, second);
+            return;
+        }
+        char* to = data_ + size_;
+        if (first.size() == 1)
+            *to = first[0];
+        else if (!first.empty())
+            std::memcpy(to, first.data(), first.size());
+        to += first.size();
+        if (!second.empty())
+            std::memcpy(to, second.data(), second.size());
+        size_ = size;
+    }
     void push_back(char c) {
         if (size_ == capacity_) [[unlikely]]
             grow_to(grown_capacity(size_ + 1));
@@ -192,6 +211,22 @@ class Text {
         std::free(data_);
         data_ = buffer;
         size_ += size;
+        capacity_ = capacity;
+    }
+    // Appends two parts that do not fit; they may lie in the old buffer.
+    [[gnu::noinline]] void grow_with_pair(std::size_t size, std::string_view first,
+                                          std::string_view second) {
+        const std::size_t capacity = grown_capacity(size);
+        char* buffer = allocate(capacity);
+        if (size_ != 0)
+            std::memcpy(buffer, data_, size_);
+        if (!first.empty())
+            std::memcpy(buffer + size_, first.data(), first.size());
+        if (!second.empty())
+            std::memcpy(buffer + size_ + first.size(), second.data(), second.size());
+        std::free(data_);
+        data_ = buffer;
+        size_ = size;
         capacity_ = capacity;
     }
     // A new buffer of `size` bytes, filled from `text` unless it is null.

@@ -40,17 +40,7 @@ inline std::string cat(std::initializer_list<std::string_view> parts) {
 // keeps its text and is not copied again for every item.  The buffer grows
 // (by doubling) only when the parts do not fit.
 inline void append_joined(Text& left, std::string_view middle, std::string_view right) {
-    const std::size_t size = left.size() + middle.size() + right.size();
-    if (size > left.capacity())
-        left.reserve(size > 2 * left.capacity() ? size : 2 * left.capacity());
-    if (middle.size() == 1)
-        left.push_back(middle[0]);
-    else
-        left.append(middle);
-    if (right.size() == 1)
-        left.push_back(right[0]);
-    else
-        left.append(right);
+    left.append_pair(middle, right);
 }
 
 // An upper-case word in the keyword case, as a new text.

@@ -48,6 +48,28 @@ TEST(Text, AppendsAndAssignsFromItself) {
     EXPECT_EQ(text, "abcdefghijklmnopabcdefghijklmnopop");
     text.assign(text.view().substr(2, 5));
     EXPECT_EQ(text, "cdefg");
+    // Both parts from the text, once in place and once into a new buffer.
+    text.append_pair(text.view().substr(0, 1), text.view().substr(3));
+    EXPECT_EQ(text, "cdefgcfg");
+    while (text.size() < text.capacity())
+        text.push_back('.');
+    const std::string before(text.view());
+    text.append_pair(text.view().substr(1, 2), text.view());
+    EXPECT_EQ(text, before + before.substr(1, 2) + before);
+}
+
+// A list grown by separator and item, as the rules for lists grow it.
+TEST(Text, AppendsPairs) {
+    Text list;
+    std::string expected;
+    for (int i = 0; i < 100; ++i) {
+        const std::string item = std::to_string(i * 7919);
+        list.append_pair(i == 0 ? "" : ", ", item);
+        expected += (i == 0 ? "" : ", ") + item;
+        ASSERT_EQ(list.view(), expected) << i;
+    }
+    list.append_pair("+", "");
+    EXPECT_EQ(list.view(), expected + "+");
 }
 
 TEST(Text, JoinsPartsInPlace) {

@@ -137,6 +137,15 @@ class Text {
             std::memcpy(to, second.data(), second.size());
         size_ = size;
     }
+    // Makes the text `size` bytes longer and returns where they begin, for
+    // the caller to fill.
+    char* extend(std::size_t size) {
+        if (size_ + size > capacity_) [[unlikely]]
+            grow_to(grown_capacity(size_ + size));
+        char* to = data_ + size_;
+        size_ += size;
+        return to;
+    }
     void push_back(char c) {
         if (size_ == capacity_) [[unlikely]]
             grow_to(grown_capacity(size_ + 1));

@@ -407,11 +407,14 @@ std::string function_call_text(Run& r, Text& name, Text* arguments) {
 
 // ---- Expressions and constants.
 
-std::string word_operator(const Run& r, std::string_view word) {
-    // One text, the word converted into its place between the blanks.
-    std::string text(word.size() + 2, ' ');
-    case_copy(r.options.keyword_case, word, text.data() + 1);
-    return text;
+void append_word_operator(const Run& r, Text& left, std::string_view word, std::string_view right) {
+    char* to = left.extend(word.size() + 2 + right.size());
+    *to++ = ' ';
+    case_copy(r.options.keyword_case, word, to);
+    to += word.size();
+    *to++ = ' ';
+    if (!right.empty())
+        std::memcpy(to, right.data(), right.size());
 }
 
 std::string power_text(Run& r, std::string_view base, std::string_view exponent) {

@@ -85,8 +85,9 @@ std::size_t top_level_comma(std::string_view text, int n);
 
 // ---- Expressions and constants.
 
-// " DIV " with the word in the keyword case.
-std::string word_operator(const Run& r, std::string_view word);
+// Appends " DIV " (the word in the keyword case) and the right operand to
+// the left one's text, written in place; `right` is not in `left`.
+void append_word_operator(const Run& r, Text& left, std::string_view word, std::string_view right);
 std::string power_text(Run& r, std::string_view base, std::string_view exponent);
 std::string address_text(Run& r, std::string_view variable);
 // vax "radix#digits".

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -70,6 +71,10 @@ TEST(Text, AppendsPairs) {
     }
     list.append_pair("+", "");
     EXPECT_EQ(list.view(), expected + "+");
+    // Room made at the end and filled by the caller, also past the buffer.
+    const std::string tail(list.capacity(), 't');
+    std::memcpy(list.extend(tail.size()), tail.data(), tail.size());
+    EXPECT_EQ(list.view(), expected + "+" + tail);
 }
 
 TEST(Text, JoinsPartsInPlace) {

@@ -57,6 +57,25 @@ inline std::string identifier_text(const Run& r, std::string_view word) {
     return text;
 }
 
+// A word written in the source code of the actions, converted into a
+// buffer of its own length: a part to join, without a string's allocation.
+template <std::size_t N> struct ConvertedWord {
+    char text[N - 1];
+    operator std::string_view() const { return {text, N - 1}; }
+};
+
+template <std::size_t N> ConvertedWord<N> keyword_text(const Run& r, const char (&keyword)[N]) {
+    ConvertedWord<N> word;
+    case_copy(r.options.keyword_case, std::string_view(keyword, N - 1), word.text);
+    return word;
+}
+
+template <std::size_t N> ConvertedWord<N> identifier_text(const Run& r, const char (&name)[N]) {
+    ConvertedWord<N> word;
+    case_copy(r.options.identifier_case, std::string_view(name, N - 1), word.text);
+    return word;
+}
+
 // Warns that a construct has no counterpart, when translating.
 inline void warn(Run& r, std::string_view construct) {
     if (r.options.translate)

@@ -76,6 +76,11 @@ ParseResult run_parser(Run& r, ParseState& p, Source next) {
     SemanticValue* values = p.values.data();
     std::size_t top = p.top;
     int state = states[top];
+    // A shift of a token scanned from here on takes the slow path, which
+    // tests for the pause and counts down an error's recovery: at once
+    // while the recovery counts down, at the pause offset otherwise.
+    auto slow_shifts_from = [&r] { return r.parser.recovery_countdown > 0 ? 0 : r.pause_offset; };
+    std::uint64_t slow_shift_offset = slow_shifts_from();
     // The result of a rule whose action sets it.
     SemanticValue result;
     // Where comments may stand anywhere, a comment look-ahead is checked
@@ -121,18 +126,26 @@ ParseResult run_parser(Run& r, ParseState& p, Source next) {
             }
             int action = g.action[state * terminals + lookahead];
             if (action > 0) {
+                int next_lookahead = no_lookahead;
                 if (lookahead == terminal_end) [[unlikely]] {
                     // The end of input is shifted only to accept, and stays
                     // the look-ahead otherwise.
                     if (action == g.final_state)
                         return ParseResult::Accepted;
-                } else {
-                    if (token_offset(r.scanner) >= r.pause_offset) [[unlikely]] {
-                        if (token_was_scanned(r.scanner)) {
-                            p.top = top;
-                            p.lookahead = lookahead;
-                            return ParseResult::Paused;
-                        }
+                    next_lookahead = terminal_end;
+                    if (r.parser.recovery_countdown > 0) {
+                        --r.parser.recovery_countdown;
+                        slow_shift_offset = slow_shifts_from();
+                    }
+                } else if (token_offset(r.scanner) >= slow_shift_offset) [[unlikely]] {
+                    if (token_offset(r.scanner) >= r.pause_offset && token_was_scanned(r.scanner)) {
+                        p.top = top;
+                        p.lookahead = lookahead;
+                        return ParseResult::Paused;
+                    }
+                    if (r.parser.recovery_countdown > 0) {
+                        --r.parser.recovery_countdown;
+                        slow_shift_offset = slow_shifts_from();
                     }
                 }
                 state = action;
@@ -151,10 +164,7 @@ ParseResult run_parser(Run& r, ParseState& p, Source next) {
                     token.real.clear();
                 }
                 value.saved_extra_indent = 0;
-                if (lookahead != terminal_end)
-                    lookahead = no_lookahead;
-                if (r.parser.recovery_countdown > 0)
-                    --r.parser.recovery_countdown;
+                lookahead = next_lookahead;
                 goto pushed;
             }
             rule = -action;
@@ -171,6 +181,7 @@ ParseResult run_parser(Run& r, ParseState& p, Source next) {
                     token_discarded(r);
                 }
                 r.parser.recovery_countdown = 3;
+                slow_shift_offset = slow_shifts_from();
                 for (;;) {
                     action = g.action[state * terminals + terminal_error];
                     if (action != 0)

@@ -89,6 +89,7 @@ PHASE_RULES = [
     ("src/parser/grammar_tables.h", None, "parse loop"),
     ("src/parser/parse_state.h", None, "parse loop"),
     ("src/parser/parse_driver.cpp", None, "parse loop"),
+    ("src/core/text.h", None, "text building"),
     ("src/parser/actions.h", "cat", "text building"),
     ("src/parser/actions.h", "append_joined", "text building"),
     ("src/parser/actions.h", "keyword_text", "text building"),

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/run.h"
+#include "core/text.h"
 #include "output/comments.h"
 #include "output/held_comments.h"
 #include "output/side_files.h"
@@ -38,18 +39,8 @@ inline std::string cat(std::initializer_list<std::string_view> parts) {
 // Appends `middle` and `right` to `left`: a list that grows on the left
 // keeps its text and is not copied again for every item.  The buffer grows
 // (by doubling) only when the parts do not fit.
-inline void append_joined(std::string& left, std::string_view middle, std::string_view right) {
-    const std::size_t size = left.size() + middle.size() + right.size();
-    if (size > left.capacity())
-        left.reserve(size);
-    if (middle.size() == 1)
-        left.push_back(middle[0]);
-    else
-        left.append(middle);
-    if (right.size() == 1)
-        left.push_back(right[0]);
-    else
-        left.append(right);
+inline void append_joined(Text& left, std::string_view middle, std::string_view right) {
+    left.append_pair(middle, right);
 }
 
 // An upper-case word in the keyword case, as a new text.
@@ -64,6 +55,25 @@ inline std::string identifier_text(const Run& r, std::string_view word) {
     std::string text(word);
     convert_identifier_case(r, text);
     return text;
+}
+
+// A word written in the source code of the actions, converted into a
+// buffer of its own length: a part to join, without a string's allocation.
+template <std::size_t N> struct ConvertedWord {
+    char text[N - 1];
+    operator std::string_view() const { return {text, N - 1}; }
+};
+
+template <std::size_t N> ConvertedWord<N> keyword_text(const Run& r, const char (&keyword)[N]) {
+    ConvertedWord<N> word;
+    case_copy(r.options.keyword_case, std::string_view(keyword, N - 1), word.text);
+    return word;
+}
+
+template <std::size_t N> ConvertedWord<N> identifier_text(const Run& r, const char (&name)[N]) {
+    ConvertedWord<N> word;
+    case_copy(r.options.identifier_case, std::string_view(name, N - 1), word.text);
+    return word;
 }
 
 // Warns that a construct has no counterpart, when translating.

@@ -92,13 +92,13 @@ struct GrammarTables {
 };
 
 // The terminal index of a token code; codes outside the grammar map to the
-// undefined marker, which no state accepts.
+// undefined marker, which no state accepts.  Code 0, the end of input, is
+// $end's code and so maps to terminal_end in the table; one comparison
+// tells the table's codes from the others.
 constexpr int terminal_of(const GrammarTables& g, int code) {
-    if (code <= 0)
-        return terminal_end;
-    if (code > g.max_token_code)
-        return terminal_undefined;
-    return g.token_terminal[code];
+    if (static_cast<unsigned>(code) <= static_cast<unsigned>(g.max_token_code)) [[likely]]
+        return g.token_terminal[code];
+    return code < 0 ? terminal_end : terminal_undefined;
 }
 
 // The state reached from `state` over nonterminal `lhs`.

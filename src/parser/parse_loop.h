@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,11 +25,10 @@ constexpr std::size_t max_stack_size = 10000;
 // What the loop of a grammar without comments anywhere keeps of them.
 struct NoCommentRun {};
 
-// A popped value releases a text that lives on the heap; a short text stays
-// in its slot until the slot is written again, which costs nothing.
+// A popped value keeps a small buffer in its slot for the slot's next value
+// and gives a larger one back.
 inline void drop(SemanticValue& value) {
-    if (value.text.capacity() > std::string().capacity())
-        std::string().swap(value.text);
+    value.text.drop();
 }
 
 // Doubles the stacks, up to max_stack_size; false when they are full.
@@ -51,7 +49,7 @@ inline void drop(SemanticValue& value) {
 // the parse goes on when called again with a later pause_offset).  The
 // stacks are arrays of `capacity` entries with `top` the index of the
 // topmost one, so that pushes and pops are index steps and slots above the
-// top keep their (short) strings for reuse.  A template over the token
+// top keep their (small) buffers for reuse.  A template over the token
 // source, so that the real one, next_token, is called directly.
 template <const GrammarTables& g, typename Source>
 ParseResult run_parser(Run& r, ParseState& p, Source next) {
@@ -78,6 +76,11 @@ ParseResult run_parser(Run& r, ParseState& p, Source next) {
     SemanticValue* values = p.values.data();
     std::size_t top = p.top;
     int state = states[top];
+    // A shift of a token scanned from here on takes the slow path, which
+    // tests for the pause and counts down an error's recovery: at once
+    // while the recovery counts down, at the pause offset otherwise.
+    auto slow_shifts_from = [&r] { return r.parser.recovery_countdown > 0 ? 0 : r.pause_offset; };
+    std::uint64_t slow_shift_offset = slow_shifts_from();
     // The result of a rule whose action sets it.
     SemanticValue result;
     // Where comments may stand anywhere, a comment look-ahead is checked
@@ -123,44 +126,45 @@ ParseResult run_parser(Run& r, ParseState& p, Source next) {
             }
             int action = g.action[state * terminals + lookahead];
             if (action > 0) {
+                int next_lookahead = no_lookahead;
                 if (lookahead == terminal_end) [[unlikely]] {
                     // The end of input is shifted only to accept, and stays
                     // the look-ahead otherwise.
                     if (action == g.final_state)
                         return ParseResult::Accepted;
-                } else {
-                    if (token_offset(r.scanner) >= r.pause_offset) [[unlikely]] {
-                        if (token_was_scanned(r.scanner)) {
-                            p.top = top;
-                            p.lookahead = lookahead;
-                            return ParseResult::Paused;
-                        }
+                    next_lookahead = terminal_end;
+                    if (r.parser.recovery_countdown > 0) {
+                        --r.parser.recovery_countdown;
+                        slow_shift_offset = slow_shifts_from();
+                    }
+                } else if (token_offset(r.scanner) >= slow_shift_offset) [[unlikely]] {
+                    if (token_offset(r.scanner) >= r.pause_offset && token_was_scanned(r.scanner)) {
+                        p.top = top;
+                        p.lookahead = lookahead;
+                        return ParseResult::Paused;
+                    }
+                    if (r.parser.recovery_countdown > 0) {
+                        --r.parser.recovery_countdown;
+                        slow_shift_offset = slow_shifts_from();
                     }
                 }
                 state = action;
                 states[++top] = static_cast<std::int16_t>(state);
-                // The token's value moves to the stack; a token without a
-                // text leaves none behind.  A REAL goes on as its written
-                // form; a real left by a REAL that was never shifted is
-                // dropped with the next token.
+                // The token's text is copied into the slot's buffer; the
+                // scanner keeps its own for the next token.  A REAL goes on
+                // as its written form; a real left by a REAL that was never
+                // shifted is dropped with the next token.
                 SemanticValue& value = values[top];
                 TokenValue& token = r.scanner.token_value;
-                if (token.text.empty()) {
-                    value.text.clear();
-                } else {
-                    value.text = std::move(token.text);
-                    token.text.clear();
-                }
+                value.text.assign(token.text.data(), token.text.size());
+                token.text.clear();
                 if (!token.real.empty()) [[unlikely]] {
                     if (lookahead == real_terminal)
                         value.text = real_text(token.real);
                     token.real.clear();
                 }
                 value.saved_extra_indent = 0;
-                if (lookahead != terminal_end)
-                    lookahead = no_lookahead;
-                if (r.parser.recovery_countdown > 0)
-                    --r.parser.recovery_countdown;
+                lookahead = next_lookahead;
                 goto pushed;
             }
             rule = -action;
@@ -177,6 +181,7 @@ ParseResult run_parser(Run& r, ParseState& p, Source next) {
                     token_discarded(r);
                 }
                 r.parser.recovery_countdown = 3;
+                slow_shift_offset = slow_shifts_from();
                 for (;;) {
                     action = g.action[state * terminals + terminal_error];
                     if (action != 0)
@@ -228,7 +233,7 @@ ParseResult run_parser(Run& r, ParseState& p, Source next) {
                     for (std::size_t i = 0; i < length; ++i)
                         drop(values[top--]);
                     SemanticValue& value = values[++top];
-                    value.text = std::move(result.text);
+                    value.text.swap(result.text);
                     value.saved_extra_indent = result.saved_extra_indent;
                 } else {
                     // An empty rule without an action: an empty value.

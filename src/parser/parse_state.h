@@ -21,7 +21,7 @@ constexpr int no_lookahead = -1;
 
 struct ParseState {
     // The stacks are arrays with `top` the index of the topmost entry; slots
-    // above it keep their (short) strings for reuse.
+    // above it keep their (small) buffers for reuse.
     std::vector<std::int16_t> states;
     std::vector<SemanticValue> values;
     std::size_t top = 0;

@@ -63,7 +63,7 @@ void end_compound_body(Run& r) {
     doc_line(r, "}\n");
 }
 
-void end_empty_branch(Run& r, const std::string& owed) {
+void end_empty_branch(Run& r, std::string_view owed) {
     if (owed.empty())
         return;
     print(r, owed);
@@ -322,8 +322,8 @@ bool is_unsigned_number(std::string_view text) {
 
 // turbo INC and DEC become assignments: "v := v+1", or with a step
 // "v := v+step", the step in parentheses unless it is a single name or number.
-void print_increment(Run& r, std::string& arguments, char sign) {
-    convert_identifier_case(r, arguments);
+void print_increment(Run& r, Text& arguments, char sign) {
+    case_copy(r.options.identifier_case, arguments, arguments.data());
     std::string_view all = arguments;
     std::size_t comma = top_level_comma(all, 1);
     std::string_view variable = all.substr(0, comma);
@@ -341,8 +341,7 @@ void print_increment(Run& r, std::string& arguments, char sign) {
 }
 
 // Rewrites a vax call into its turbo form.
-void translate_vax_call(Run& r, const std::string& upper, std::string& name,
-                        std::string& arguments) {
+void translate_vax_call(Run& r, const std::string& upper, Text& name, Text& arguments) {
     if (upper == "OPEN") {
         name = identifier_text(r, "ASSIGN");
         std::size_t cut = top_level_comma(arguments, 2);
@@ -357,8 +356,7 @@ void translate_vax_call(Run& r, const std::string& upper, std::string& name,
 
 // Rewrites a turbo call into its vax form; false when the call has been
 // printed as an assignment instead.
-bool translate_turbo_call(Run& r, const std::string& upper, std::string& name,
-                          std::string& arguments) {
+bool translate_turbo_call(Run& r, const std::string& upper, Text& name, Text& arguments) {
     if (upper == "ASSIGN") {
         name = identifier_text(r, "OPEN");
         append_joined(arguments, ",", keyword_text(r, "UNKNOWN"));
@@ -375,7 +373,7 @@ bool translate_turbo_call(Run& r, const std::string& upper, std::string& name,
 
 } // namespace
 
-void print_procedure_call(Run& r, std::string& name, CallForm form, std::string* arguments) {
+void print_procedure_call(Run& r, Text& name, CallForm form, Text* arguments) {
     if (form == CallForm::Arguments && r.options.translate) {
         std::string upper = upper_copy(name);
         const Dialect base = base_dialect(r.dialect.dialect);
@@ -396,7 +394,7 @@ void print_procedure_call(Run& r, std::string& name, CallForm form, std::string*
         classify_io_call(r, name);
 }
 
-std::string function_call_text(Run& r, std::string& name, std::string* arguments) {
+std::string function_call_text(Run& r, Text& name, Text* arguments) {
     // vax IADDRESS(v) is turbo's @v; it is an operator there, not a call.
     if (arguments != nullptr && r.options.translate &&
         base_dialect(r.dialect.dialect) == Dialect::Vax && upper_copy(name) == "IADDRESS")
@@ -409,11 +407,14 @@ std::string function_call_text(Run& r, std::string& name, std::string* arguments
 
 // ---- Expressions and constants.
 
-std::string word_operator(const Run& r, std::string_view word) {
-    // One text, the word converted into its place between the blanks.
-    std::string text(word.size() + 2, ' ');
-    case_copy(r.options.keyword_case, word, text.data() + 1);
-    return text;
+void append_word_operator(const Run& r, Text& left, std::string_view word, std::string_view right) {
+    char* to = left.extend(word.size() + 2 + right.size());
+    *to++ = ' ';
+    case_copy(r.options.keyword_case, word, to);
+    to += word.size();
+    *to++ = ' ';
+    if (!right.empty())
+        std::memcpy(to, right.data(), right.size());
 }
 
 std::string power_text(Run& r, std::string_view base, std::string_view exponent) {
@@ -485,7 +486,7 @@ std::string control_character_text(Run& r, std::string_view name) {
 
 // Translated, the pieces are calls of CHR and quoted strings, which only
 // "+" joins into one string.
-void join_character_pieces(Run& r, std::string& left, std::string_view right) {
+void join_character_pieces(Run& r, Text& left, std::string_view right) {
     if (r.options.translate)
         left += '+';
     left += right;

@@ -1,6 +1,7 @@
 // Helpers for the grammar actions of statements, calls and expressions.
 #pragma once
 
+#include "core/text.h"
 #include "output/writer.h"
 
 #include <string>
@@ -29,7 +30,7 @@ void end_block_statement(Run& r);
 void begin_branch_block(Run& r);
 // A case branch whose body is an empty statement still owes the ";" that
 // ends the branch (`owed` is ";" then); the next branch starts a new line.
-void end_empty_branch(Run& r, const std::string& owed);
+void end_empty_branch(Run& r, std::string_view owed);
 void end_branch_block(Run& r);
 // BEGIN and END of a compound statement in a statement sequence.
 void begin_compound_statement(Run& r);
@@ -74,10 +75,9 @@ enum class CallForm { Bare, Empty, Arguments };
 
 // A procedure call statement: translated when translating (argument form
 // only), printed, listed and classified.
-void print_procedure_call(Run& r, std::string& name, CallForm form,
-                          std::string* arguments = nullptr);
+void print_procedure_call(Run& r, Text& name, CallForm form, Text* arguments = nullptr);
 // The text of a function call; `arguments` is null for "name()".
-std::string function_call_text(Run& r, std::string& name, std::string* arguments);
+std::string function_call_text(Run& r, Text& name, Text* arguments);
 
 // Position of the n-th comma (from 1) that stands outside quotes,
 // parentheses and brackets, or npos.
@@ -85,8 +85,9 @@ std::size_t top_level_comma(std::string_view text, int n);
 
 // ---- Expressions and constants.
 
-// " DIV " with the word in the keyword case.
-std::string word_operator(const Run& r, std::string_view word);
+// Appends " DIV " (the word in the keyword case) and the right operand to
+// the left one's text, written in place; `right` is not in `left`.
+void append_word_operator(const Run& r, Text& left, std::string_view word, std::string_view right);
 std::string power_text(Run& r, std::string_view base, std::string_view exponent);
 std::string address_text(Run& r, std::string_view variable);
 // vax "radix#digits".
@@ -103,7 +104,7 @@ std::string hexadecimal_text(Run& r, std::string_view digits);
 // turbo "^G" from the name after the "^".
 std::string control_character_text(Run& r, std::string_view name);
 // Appends a quoted string or character code to the pieces written before it.
-void join_character_pieces(Run& r, std::string& left, std::string_view right);
+void join_character_pieces(Run& r, Text& left, std::string_view right);
 
 // A REAL is written by real_text (core/real_literal.h).
 

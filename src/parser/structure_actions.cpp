@@ -107,7 +107,8 @@ struct AttributeWords {
 // outside parentheses and strings.
 AttributeWords attribute_words(const Run& r, std::string_view attributes) {
     AttributeWords words;
-    std::string inherit_word = keyword_text(r, "INHERIT");
+    const auto inherit = keyword_text(r, "INHERIT");
+    const std::string_view inherit_word = inherit;
     int depth = 0;
     bool in_string = false;
     std::size_t word_start = 1;

@@ -544,6 +544,14 @@ inline int identifier_or_label(const Run& r) {
 [[gnu::noinline]] int identifier_piece(Run& r, const unsigned char* text, std::size_t length) {
     if (length > 16 || r.options.identifier_case != LetterCase::Lower)
         return identifier_in_case(r);
+    std::string& value = r.scanner.token_value.text;
+    // A one-letter name (a loop variable, mostly) costs push_back, well
+    // below append's cost.
+    if (length == 1) {
+        value.clear();
+        value.push_back(static_cast<char>(lower_case[text[0]]));
+        return identifier_or_label(r);
+    }
     // Lowered eight bytes at a time; the tail room makes sixteen readable.
     std::uint64_t words[2];
     std::memcpy(words, text, sizeof words);
@@ -552,7 +560,6 @@ inline int identifier_or_label(const Run& r) {
         words[1] = lower_case_name_word(words[1]);
     char lowered[sizeof words];
     std::memcpy(lowered, words, sizeof words);
-    std::string& value = r.scanner.token_value.text;
     value.clear();
     value.append(lowered, length);
     return identifier_or_label(r);

@@ -1014,6 +1014,20 @@ void read_nested_brace_rest(Run& r, std::string& text) {
     s.position = s.token_start + k + 1;
 }
 
+// The newlines in [from, to): one memchr a line, as comment lines are long
+// and few.
+long count_newlines(const unsigned char* from, const unsigned char* to) {
+    long lines = 0;
+    while (from < to) {
+        const void* found = std::memchr(from, '\n', static_cast<std::size_t>(to - from));
+        if (found == nullptr)
+            break;
+        ++lines;
+        from = static_cast<const unsigned char*>(found) + 1;
+    }
+    return lines;
+}
+
 // The comment text is the inner text as written; newlines in it are source
 // lines.  Input that ends inside reports the line the comment began on.
 int comment_rule(Run& r, bool paren_star) {
@@ -1037,7 +1051,7 @@ int comment_rule(Run& r, bool paren_star) {
                 hit == nullptr
                     ? s.count
                     : static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - base);
-            r.scanner.line_number += std::count(base + s.position, base + stop, '\n');
+            r.scanner.line_number += count_newlines(base + s.position, base + stop);
             text.append(reinterpret_cast<const char*>(base) + s.position, stop - s.position);
             s.position = stop;
         }

@@ -540,13 +540,15 @@ inline int identifier_or_label(const Run& r) {
 }
 
 // An identifier of `length` characters at the token start, held from
-// `text` on: its value in the identifier case.
-[[gnu::noinline]] int identifier_piece(Run& r, const unsigned char* text, std::size_t length) {
+// `text` on: its value in the identifier case.  The string's members are
+// inlined here (flatten), where a copy of a constant size needs no call of
+// memcpy: a one-letter name (a loop variable, mostly) goes in as one
+// character, a name of up to eight as a whole word cut to its length.
+[[gnu::noinline, gnu::flatten]] int identifier_piece(Run& r, const unsigned char* text,
+                                                     std::size_t length) {
     if (length > 16 || r.options.identifier_case != LetterCase::Lower)
         return identifier_in_case(r);
     std::string& value = r.scanner.token_value.text;
-    // A one-letter name (a loop variable, mostly) costs push_back, well
-    // below append's cost.
     if (length == 1) {
         value.clear();
         value.push_back(static_cast<char>(lower_case[text[0]]));
@@ -560,8 +562,12 @@ inline int identifier_or_label(const Run& r) {
         words[1] = lower_case_name_word(words[1]);
     char lowered[sizeof words];
     std::memcpy(lowered, words, sizeof words);
-    value.clear();
-    value.append(lowered, length);
+    if (length <= 8) {
+        value.assign(lowered, 8);
+        value.resize(length);
+    } else {
+        value.assign(lowered, length);
+    }
     return identifier_or_label(r);
 }
 

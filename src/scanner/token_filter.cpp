@@ -47,7 +47,8 @@ void put_aside_first(Run& r, int code) {
     refresh_direct_scanning(s);
 }
 
-int hand_out_put_aside(Run& r) {
+// Mostly the END behind a made-up ";": its text's moves are inlined.
+[[gnu::flatten]] int hand_out_put_aside(Run& r) {
     ScannerState& s = r.scanner;
     int code = s.pending_token;
     s.handed_text = std::move(s.pending_text);

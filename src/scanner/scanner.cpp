@@ -1355,6 +1355,26 @@ inline int simple_piece(ScannerState& s, std::size_t length, int code) {
     return m.code;
 }
 
+// A string at the token start: one that closes within the held characters
+// with no quote right behind (which would go on with it) is matched here,
+// any other by general_piece.
+[[gnu::noinline, gnu::flatten]] int string_piece(Run& r) {
+    ScannerState& s = r.scanner;
+    const unsigned char* text = s.buffer.data() + s.token_start;
+    const std::size_t held = s.count - s.token_start;
+    if (const void* close = std::memchr(text + 1, '\'', held - 1)) {
+        const std::size_t length = static_cast<const unsigned char*>(close) + 1 - text;
+        if (length < held && text[length] != '\'') {
+            simple_piece(s, length, tok::STRING);
+            std::string& value = r.scanner.token_value.text;
+            value.clear();
+            value.append(reinterpret_cast<const char*>(text), length);
+            return tok::STRING;
+        }
+    }
+    return general_piece(r);
+}
+
 // A number at the token start whose first `d` characters are digits,
 // followed by what may go on with them.
 [[gnu::noinline]] int number_piece_beyond_digits(Run& r, std::size_t d) {
@@ -1426,6 +1446,9 @@ inline int next_piece(Run& r) {
             return number_piece(r);
         case start_single:
             return simple_piece(s, 1, text[0]);
+        case start_quote:
+            s.position = p;
+            return string_piece(r);
         case start_colon:
             if (text[1] == '=')
                 return simple_piece(s, 2, tok::ASSIGN);

@@ -1429,7 +1429,8 @@ inline int next_piece(Run& r) {
             ++p;
             if (kind == start_newline)
                 begin_line(r, p);
-            else if (buffer[p] == ' ') // mostly a single blank between tokens
+            // The indentation after a newline, or a run of blanks.
+            if (buffer[p] == ' ')
                 p = past_blanks(buffer, p);
             continue;
         }

@@ -19,6 +19,7 @@
 #include "scanner/scanner.h"
 
 #include "core/run.h"
+#include "scanner/filter_classes.h"
 #include "scanner/keyword_lookup.h"
 #include "scanner/tokens.h"
 
@@ -1565,6 +1566,11 @@ int next_token(Run& r) {
         refresh_direct_scanning(s);
     }
     int t = next_piece(r);
+    if (plain_in_every_dialect[t]) {
+        s.last_not_semicolon = true;
+        s.last_code_not_semicolon = true;
+        return t;
+    }
     const FilterClass filter_class = s.filter_classes[t];
     if (filter_class == FilterClass::plain ||
         (filter_class == FilterClass::parenthesis && !s.heading_open)) {

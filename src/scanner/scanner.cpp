@@ -1566,6 +1566,8 @@ int next_token(Run& r) {
         refresh_direct_scanning(s);
     }
     int t = next_piece(r);
+    // Names, numbers and most operators: a constant table, folded away on
+    // the paths of next_piece that return a fixed code.
     if (plain_in_every_dialect[t]) {
         s.last_not_semicolon = true;
         s.last_code_not_semicolon = true;

@@ -515,7 +515,7 @@ inline int identifier_or_label(const Run& r) {
 }
 
 // The identifier at the token start in the identifier case, any length.
-[[gnu::noinline]] int identifier_in_case(Run& r) {
+[[gnu::noinline]] void identifier_in_case(Run& r) {
     const ScannerState& s = r.scanner;
     const std::size_t length = s.token_length;
     std::string& value = r.scanner.token_value.text;
@@ -537,7 +537,6 @@ inline int identifier_or_label(const Run& r) {
             out[k] = upper_case[out[k]];
         break;
     }
-    return identifier_or_label(r);
 }
 
 // An identifier of `length` characters at the token start, held from
@@ -545,15 +544,15 @@ inline int identifier_or_label(const Run& r) {
 // inlined here (flatten), where a copy of a constant size needs no call of
 // memcpy: a one-letter name (a loop variable, mostly) goes in as one
 // character, a name of up to eight as a whole word cut to its length.
-[[gnu::noinline, gnu::flatten]] int identifier_piece(Run& r, const unsigned char* text,
-                                                     std::size_t length) {
+[[gnu::noinline, gnu::flatten]] void identifier_piece(Run& r, const unsigned char* text,
+                                                      std::size_t length) {
     if (length > 16 || r.options.identifier_case != LetterCase::Lower)
         return identifier_in_case(r);
     std::string& value = r.scanner.token_value.text;
     if (length == 1) {
         value.clear();
         value.push_back(static_cast<char>(lower_case[text[0]]));
-        return identifier_or_label(r);
+        return;
     }
     // Lowered eight bytes at a time; the tail room makes sixteen readable.
     std::uint64_t words[2];
@@ -569,15 +568,17 @@ inline int identifier_or_label(const Run& r) {
     } else {
         value.assign(lowered, length);
     }
-    return identifier_or_label(r);
 }
 
 // A keyword or an identifier of `length` characters at the token start,
-// held from `text` on.
-inline int name_rule(Run& r, const unsigned char* text, std::size_t length) {
+// held from `text` on.  Inlined, so that next_token sees the identifier's
+// code as the constant it mostly is.
+[[gnu::always_inline]] inline int name_rule(Run& r, const unsigned char* text, std::size_t length) {
     int keyword = lookup_keyword(*r.scanner.keywords, text, length);
-    if (keyword < 0)
-        return identifier_piece(r, text, length);
+    if (keyword < 0) {
+        identifier_piece(r, text, length);
+        return identifier_or_label(r);
+    }
     return keyword == asm_code ? asm_rule(r) : keyword;
 }
 

@@ -106,8 +106,8 @@ struct FilterState {
                in_interface_part == other.in_interface_part &&
                program_complete == other.program_complete && label_names == other.label_names &&
                flat_braces == other.flat_braces && open_conditionals == other.open_conditionals &&
-               conditional_bodies == other.conditional_bodies &&
-               line_number == other.line_number && token_value == other.token_value;
+               conditional_bodies == other.conditional_bodies && line_number == other.line_number &&
+               token_value == other.token_value;
     }
 };
 
@@ -163,7 +163,7 @@ struct ScannerState : FilterState {
     const KeywordTable* keywords = nullptr;      // the dialect's, for the name rule
 };
 
-inline void refresh_direct_scanning(ScannerState& s) {
+[[gnu::always_inline]] inline void refresh_direct_scanning(ScannerState& s) {
     s.scans_directly = s.started && s.pending_token == -1 && !s.program_complete &&
                        !s.last_from_put_aside && !s.last_was_made_up && !s.last_opened_record;
 }

@@ -203,8 +203,8 @@ static_assert(fits());
 // The identifier is not empty, and sixteen bytes from `text` on must be
 // readable, whatever the length.  A name longer than any keyword fails the
 // slot's length test.
-inline int lookup_keyword(const KeywordTable& table, const unsigned char* text,
-                          std::size_t length) {
+[[gnu::always_inline]] inline int lookup_keyword(const KeywordTable& table,
+                                                 const unsigned char* text, std::size_t length) {
     using namespace keyword_detail;
     std::size_t slot = slot_of(text[0], text[length - 1], length, factors);
     if (table.lengths[slot] != length)

@@ -19,6 +19,7 @@
 #include "scanner/scanner.h"
 
 #include "core/run.h"
+#include "scanner/filter_classes.h"
 #include "scanner/keyword_lookup.h"
 #include "scanner/tokens.h"
 
@@ -514,7 +515,7 @@ inline int identifier_or_label(const Run& r) {
 }
 
 // The identifier at the token start in the identifier case, any length.
-[[gnu::noinline]] int identifier_in_case(Run& r) {
+[[gnu::noinline]] void identifier_in_case(Run& r) {
     const ScannerState& s = r.scanner;
     const std::size_t length = s.token_length;
     std::string& value = r.scanner.token_value.text;
@@ -536,14 +537,23 @@ inline int identifier_or_label(const Run& r) {
             out[k] = upper_case[out[k]];
         break;
     }
-    return identifier_or_label(r);
 }
 
 // An identifier of `length` characters at the token start, held from
-// `text` on: its value in the identifier case.
-[[gnu::noinline]] int identifier_piece(Run& r, const unsigned char* text, std::size_t length) {
+// `text` on: its value in the identifier case.  The string's members are
+// inlined here (flatten), where a copy of a constant size needs no call of
+// memcpy: a one-letter name (a loop variable, mostly) goes in as one
+// character, a name of up to eight as a whole word cut to its length.
+[[gnu::noinline, gnu::flatten]] void identifier_piece(Run& r, const unsigned char* text,
+                                                      std::size_t length) {
     if (length > 16 || r.options.identifier_case != LetterCase::Lower)
         return identifier_in_case(r);
+    std::string& value = r.scanner.token_value.text;
+    if (length == 1) {
+        value.clear();
+        value.push_back(static_cast<char>(lower_case[text[0]]));
+        return;
+    }
     // Lowered eight bytes at a time; the tail room makes sixteen readable.
     std::uint64_t words[2];
     std::memcpy(words, text, sizeof words);
@@ -552,18 +562,23 @@ inline int identifier_or_label(const Run& r) {
         words[1] = lower_case_name_word(words[1]);
     char lowered[sizeof words];
     std::memcpy(lowered, words, sizeof words);
-    std::string& value = r.scanner.token_value.text;
-    value.clear();
-    value.append(lowered, length);
-    return identifier_or_label(r);
+    if (length <= 8) {
+        value.assign(lowered, 8);
+        value.resize(length);
+    } else {
+        value.assign(lowered, length);
+    }
 }
 
 // A keyword or an identifier of `length` characters at the token start,
-// held from `text` on.
-inline int name_rule(Run& r, const unsigned char* text, std::size_t length) {
+// held from `text` on.  Inlined, so that next_token sees the identifier's
+// code as the constant it mostly is.
+[[gnu::always_inline]] inline int name_rule(Run& r, const unsigned char* text, std::size_t length) {
     int keyword = lookup_keyword(*r.scanner.keywords, text, length);
-    if (keyword < 0)
-        return identifier_piece(r, text, length);
+    if (keyword < 0) {
+        identifier_piece(r, text, length);
+        return identifier_or_label(r);
+    }
     return keyword == asm_code ? asm_rule(r) : keyword;
 }
 
@@ -1007,6 +1022,20 @@ void read_nested_brace_rest(Run& r, std::string& text) {
     s.position = s.token_start + k + 1;
 }
 
+// The newlines in [from, to): one memchr a line, as comment lines are long
+// and few.
+long count_newlines(const unsigned char* from, const unsigned char* to) {
+    long lines = 0;
+    while (from < to) {
+        const void* found = std::memchr(from, '\n', static_cast<std::size_t>(to - from));
+        if (found == nullptr)
+            break;
+        ++lines;
+        from = static_cast<const unsigned char*>(found) + 1;
+    }
+    return lines;
+}
+
 // The comment text is the inner text as written; newlines in it are source
 // lines.  Input that ends inside reports the line the comment began on.
 int comment_rule(Run& r, bool paren_star) {
@@ -1030,7 +1059,7 @@ int comment_rule(Run& r, bool paren_star) {
                 hit == nullptr
                     ? s.count
                     : static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - base);
-            r.scanner.line_number += std::count(base + s.position, base + stop, '\n');
+            r.scanner.line_number += count_newlines(base + s.position, base + stop);
             text.append(reinterpret_cast<const char*>(base) + s.position, stop - s.position);
             s.position = stop;
         }
@@ -1328,6 +1357,26 @@ inline int simple_piece(ScannerState& s, std::size_t length, int code) {
     return m.code;
 }
 
+// A string at the token start: one that closes within the held characters
+// with no quote right behind (which would go on with it) is matched here,
+// any other by general_piece.
+[[gnu::noinline, gnu::flatten]] int string_piece(Run& r) {
+    ScannerState& s = r.scanner;
+    const unsigned char* text = s.buffer.data() + s.token_start;
+    const std::size_t held = s.count - s.token_start;
+    if (const void* close = std::memchr(text + 1, '\'', held - 1)) {
+        const std::size_t length = static_cast<const unsigned char*>(close) + 1 - text;
+        if (length < held && text[length] != '\'') {
+            simple_piece(s, length, tok::STRING);
+            std::string& value = r.scanner.token_value.text;
+            value.clear();
+            value.append(reinterpret_cast<const char*>(text), length);
+            return tok::STRING;
+        }
+    }
+    return general_piece(r);
+}
+
 // A number at the token start whose first `d` characters are digits,
 // followed by what may go on with them.
 [[gnu::noinline]] int number_piece_beyond_digits(Run& r, std::size_t d) {
@@ -1382,7 +1431,8 @@ inline int next_piece(Run& r) {
             ++p;
             if (kind == start_newline)
                 begin_line(r, p);
-            else if (buffer[p] == ' ') // mostly a single blank between tokens
+            // The indentation after a newline, or a run of blanks.
+            if (buffer[p] == ' ')
                 p = past_blanks(buffer, p);
             continue;
         }
@@ -1399,6 +1449,9 @@ inline int next_piece(Run& r) {
             return number_piece(r);
         case start_single:
             return simple_piece(s, 1, text[0]);
+        case start_quote:
+            s.position = p;
+            return string_piece(r);
         case start_colon:
             if (text[1] == '=')
                 return simple_piece(s, 2, tok::ASSIGN);
@@ -1514,6 +1567,13 @@ int next_token(Run& r) {
         refresh_direct_scanning(s);
     }
     int t = next_piece(r);
+    // Names, numbers and most operators: a constant table, folded away on
+    // the paths of next_piece that return a fixed code.
+    if (plain_in_every_dialect[t]) {
+        s.last_not_semicolon = true;
+        s.last_code_not_semicolon = true;
+        return t;
+    }
     const FilterClass filter_class = s.filter_classes[t];
     if (filter_class == FilterClass::plain ||
         (filter_class == FilterClass::parenthesis && !s.heading_open)) {

@@ -3,6 +3,7 @@
 // each interface routine heading with PSEUDOFOREIGN.  next_token itself, whose
 // common path is a plain token straight from the scanner, lies in scanner.cpp.
 #include "core/run.h"
+#include "scanner/filter_classes.h"
 #include "scanner/keywords.h"
 #include "scanner/scanner.h"
 #include "scanner/tokens.h"
@@ -47,7 +48,8 @@ void put_aside_first(Run& r, int code) {
     refresh_direct_scanning(s);
 }
 
-int hand_out_put_aside(Run& r) {
+// Mostly the END behind a made-up ";": its text's moves are inlined.
+[[gnu::flatten]] int hand_out_put_aside(Run& r) {
     ScannerState& s = r.scanner;
     int code = s.pending_token;
     s.handed_text = std::move(s.pending_text);
@@ -102,43 +104,6 @@ void open_block(ScannerState& s, int t, KeywordRole role) {
         ++s.objects_open;
     s.open_blocks.push_back(t);
 }
-
-constexpr int code_count = 512;
-static_assert(keyword_code_limit <= code_count);
-
-// Keywords of the dialect with a role are special, but routine headings
-// only where the dialect has the marker to put after them.
-constexpr std::array<FilterClass, code_count> class_table(Dialect d) {
-    std::array<FilterClass, code_count> table{};
-    const bool marks_headings =
-        heading_marker_code >= 0 && is_keyword_of(d, *keyword_of_code(heading_marker_code));
-    for (std::size_t i = 0; i < keyword_count; ++i) {
-        const Keyword& keyword = keyword_table[i];
-        if (!is_keyword_of(d, keyword) || keyword.role == KeywordRole::none ||
-            keyword.role == KeywordRole::heading_marker)
-            continue;
-        if (keyword.role == KeywordRole::starts_heading && !marks_headings)
-            continue;
-        table[code_of_keyword(i)] = FilterClass::special;
-    }
-    table[tok::COMMENT] = FilterClass::special;
-    if (token_rules(d).dollar_hexadecimal)
-        table['$'] = FilterClass::special;
-    table['('] = FilterClass::parenthesis;
-    table[')'] = FilterClass::parenthesis;
-    table[semicolon] = FilterClass::semicolon;
-    return table;
-}
-
-constexpr std::array<std::array<FilterClass, code_count>, dialect_count> class_tables() {
-    std::array<std::array<FilterClass, code_count>, dialect_count> all{};
-    for (Dialect d : all_dialects)
-        all[static_cast<std::size_t>(d)] = class_table(d);
-    return all;
-}
-
-constexpr std::array<std::array<FilterClass, code_count>, dialect_count> filter_classes =
-    class_tables();
 
 } // namespace
 
@@ -214,7 +179,7 @@ int filter_without_scanning(Run& r) {
 }
 
 const FilterClass* filter_class_table(Dialect dialect) {
-    return filter_classes[static_cast<std::size_t>(dialect)].data();
+    return filter_class_detail::tables[static_cast<std::size_t>(dialect)].data();
 }
 
 void end_of_program(Run& r) {

@@ -237,5 +237,38 @@ TEST(ScannerReference, RandomInputsMatchTheRuleList) {
     }
 }
 
+// A listing's tokens as "code:text:value@line", the filter's own left out.
+std::vector<std::string> listed_pieces(const TokenListing& listing) {
+    std::vector<std::string> out;
+    for (const ListedToken& t : listing.tokens)
+        if (!t.made_up)
+            out.push_back(std::to_string(t.code) + ":" + t.text + ":" + t.value + "@" +
+                          std::to_string(t.line));
+    out.push_back(listing.console);
+    return out;
+}
+
+// next_token matches the common pieces itself rather than through
+// scan_token's matcher: both give the same pieces, values, lines and
+// messages, also where a piece meets the end of the held characters (the
+// first block read ends 8192 bytes in).
+TEST(ScannerReference, ParserTokensMatchScannerPieces) {
+    std::mt19937 random(20261225);
+    for (Dialect d : all_dialects) {
+        for (int i = 0; i < inputs_per_dialect; ++i) {
+            const std::string piece = random_source(random);
+            // The extended Turbo filter reads "$" and its digits as one token.
+            if (d == Dialect::TurboExt && piece.find('$') != std::string::npos)
+                continue;
+            const std::size_t blanks = i % 2 == 0 ? 8192 - random() % 40 : 0;
+            const std::string source = std::string(blanks, ' ') + piece;
+            ASSERT_EQ(listed_pieces(list_tokens(d, source, ListingMode::Parser)),
+                      listed_pieces(list_tokens(d, source, ListingMode::Scanner)))
+                << "dialect " << static_cast<int>(d) << ", " << blanks
+                << " blanks, then: " << testing::PrintToString(piece);
+        }
+    }
+}
+
 } // namespace
 } // namespace zefa

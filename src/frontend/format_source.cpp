@@ -1,6 +1,5 @@
 #include "frontend/format_source.h"
 
-#include "core/prefault.h"
 #include "driver/options.h"
 #include "driver/parallel.h"
 #include "frontend/source_check.h"
@@ -44,7 +43,6 @@ FormatterRun run_formatter(const std::string& source, const FormatSettings& sett
     // The output is about the source's size: room for it at once spares the
     // copies of a text that grows by doubling.
     run.output.reserve(source.size() + source.size() / 8 + 4096);
-    prefault(run.output.data(), run.output.capacity());
     request.output_capture = &run.output;
     request.console_capture = &run.console;
     request.parallel.workers = settings.part_workers;

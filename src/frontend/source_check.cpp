@@ -1,6 +1,5 @@
 #include "frontend/source_check.h"
 
-#include "core/prefault.h"
 #include "output/writer.h"
 #include "scanner/keywords.h"
 #include "scanner/scanner.h"
@@ -387,7 +386,6 @@ class FormBuilder {
     FormBuilder(Dialect dialect, const NormalFormOptions& options, std::size_t size_hint)
         : keywords_(keyword_keys(dialect)), semicolon_(code_key(';')), spans_(options.spans) {
         code_.reserve(size_hint / 4);
-        prefault(code_.data(), code_.capacity() * sizeof(NormalToken));
     }
 
     void add(Piece& piece) {

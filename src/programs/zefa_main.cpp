@@ -1,5 +1,4 @@
 // zefa: formats Pascal files in place, checks them, or filters a buffer.
-#include "core/prefault.h"
 #include "frontend/cli.h"
 
 #include <cstdio>
@@ -28,10 +27,8 @@ bool read_all(std::string& text) {
     struct stat input {};
     if (::fstat(0, &input) == 0 && S_ISREG(input.st_mode) && input.st_size > 0) {
         const off_t at = ::lseek(0, 0, SEEK_CUR);
-        if (at >= 0 && at < input.st_size) {
+        if (at >= 0 && at < input.st_size)
             text.reserve(text.size() + static_cast<std::size_t>(input.st_size - at));
-            zefa::prefault(text.data() + text.size(), text.capacity() - text.size());
-        }
     }
     char block[1 << 16];
     for (;;) {

@@ -208,10 +208,11 @@ FormatResult format_source(const std::string& source, const FormatSettings& sett
     // file of its own, and all runs one after another.)
     const bool checks_beside =
         use_parallel_parse({.workers = settings.part_workers}, source.size());
-    // Such a text's tokens are read in parts too, by as many threads as
-    // format its parts.
+    // Such a text's tokens are read in parts too, by half as many threads as
+    // format its parts: the formatting runs beside them are the longer way.
     if (checks_beside)
-        options.threads = part_worker_count({.workers = settings.part_workers}) + 1;
+        options.threads =
+            std::max(2, (part_worker_count({.workers = settings.part_workers}) + 1) / 2);
     // A source that does not parse, or is formatted already, needs no check:
     // the reading ahead stops when this returns.
     std::atomic<bool> source_form_unwanted{false};

@@ -129,7 +129,8 @@ def build(build_dir):
         subprocess.run(["cmake", "-S", ROOT, "-B", build_dir, "-G", "Ninja", "-DZEFA_TESTS=OFF"],
                        check=True, stdout=subprocess.DEVNULL)
     targets = FORMATTERS + ["bench-measure"]
-    listed = subprocess.run(["cmake", "--build", build_dir, "--target", "help"],
+    # Ninja's list of every target: "help" names only the phony ones.
+    listed = subprocess.run(["ninja", "-C", build_dir, "-t", "targets", "all"],
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout
     if any(line.split(":")[0] == FRONT_END for line in listed.split("\n")):
         targets.append(FRONT_END)

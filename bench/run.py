@@ -316,22 +316,30 @@ def print_targets(inputs, names, results, have_ptop):
         if name in ("cat", "ptop"):
             continue
         one = name in ONE_THREAD or name == FRONT_END_ONE_THREAD
+        # The front end formats, checks and formats again: the dialect
+        # programs' targets are not its own, so its figures are only shown.
+        front_end = name in (FRONT_END, FRONT_END_ONE_THREAD)
         parts = []
         if reference and have_ptop and "ptop" in names:
             mine, theirs = results[(reference, name)], results[(reference, "ptop")]
             speed = theirs[0] / mine[0]
             goal = 25 if one else 20
             memory = mine[1] / theirs[1]
-            parts.append("%s: throughput %.1fx ptop's (target %d) %s, peak memory %.2fx "
-                         "ptop's (target < 1) %s" % (reference, speed, goal,
-                                                     "met" if speed >= goal else "MISSED",
-                                                     memory, "met" if memory < 1 else "MISSED"))
+            if front_end:
+                parts.append("%s: throughput %.1fx ptop's, peak memory %.2fx ptop's" % (
+                    reference, speed, memory))
+            else:
+                parts.append("%s: throughput %.1fx ptop's (target %d) %s, peak memory %.2fx "
+                             "ptop's (target < 1) %s" % (reference, speed, goal,
+                                                         "met" if speed >= goal else "MISSED",
+                                                         memory, "met" if memory < 1 else "MISSED"))
         if reference and "cat" in names:
             mine, theirs = results[(reference, name)], results[(reference, "cat")]
             share = theirs[0] / mine[0]
             parts.append("%s: throughput %.2fx cat's%s" % (
                 reference, share,
-                (" (target 0.25) " + ("met" if share >= 0.25 else "MISSED")) if one else ""))
+                (" (target 0.25) " + ("met" if share >= 0.25 else "MISSED"))
+                if one and not front_end else ""))
         if "20L" in labels and "cat" in names:
             ratio = results[("20L", name)][0] / results[("20L", "cat")][0]
             parts.append("20 lines: %.2fx cat's time (target <= 1) %s" % (
@@ -345,7 +353,8 @@ def print_targets(inputs, names, results, have_ptop):
             top = max(results[(label, name)][1] for label in large)
             parts.append("peak KB by size (%s): %s%s" % (
                 ", ".join(large), peaks,
-                (" (target < 4096) " + ("met" if top < 4096 else "MISSED")) if one else ""))
+                (" (target < 4096) " + ("met" if top < 4096 else "MISSED"))
+                if one and not front_end else ""))
         print("%s\n    %s" % (name, "\n    ".join(parts)))
 
 

@@ -200,7 +200,14 @@ std::vector<std::string_view> split_lines(std::string_view text) {
     }
 }
 
-void NormalTokens::add_segment(std::vector<NormalToken> tokens, std::uint32_t lines) {
+std::uint32_t TokenArray::line_of(std::size_t index) const {
+    const auto after =
+        std::upper_bound(line_starts_.begin(), line_starts_.end(), index,
+                         [](std::size_t i, const LineStart& start) { return i < start.token; });
+    return after == line_starts_.begin() ? 1 : std::prev(after)->line;
+}
+
+void NormalTokens::add_segment(TokenArray tokens, std::uint32_t lines) {
     if (tokens.empty())
         return;
     const std::size_t count = tokens.size();
@@ -219,15 +226,17 @@ NormalToken NormalTokens::operator[](std::size_t index) const {
     std::size_t k = segments_.size() - 1;
     while (segments_[k].first > index)
         --k;
-    NormalToken token = segments_[k].tokens[index - segments_[k].first];
-    token.line += segments_[k].lines;
+    const Segment& segment = segments_[k];
+    NormalToken token;
+    token.key = segment.tokens.keys()[index - segment.first];
+    token.line = segment.tokens.line_of(index - segment.first) + segment.lines;
     return token;
 }
 
 void NormalTokens::Cursor::enter(std::size_t segment) {
     segment_ = segment;
     if (segment < tokens_->segments_.size()) {
-        at_ = tokens_->segments_[segment].tokens.data();
+        at_ = tokens_->segments_[segment].tokens.keys();
         end_ = at_ + tokens_->segments_[segment].tokens.size();
     } else {
         at_ = end_ = nullptr;
@@ -403,7 +412,7 @@ class FormBuilder {
         semicolon_waiting_ = false;
         const bool before_end =
             next_key == keywords_.end || next_key == keywords_.until || next_key == semicolon_;
-        const std::uint64_t previous = code_.empty() ? 0 : code_.back().key;
+        const std::uint64_t previous = code_.empty() ? 0 : code_.back_key();
         const bool empty_statement =
             !code_.empty() && (previous == keywords_.begin || previous == keywords_.repeat);
         const bool counted = !before_end && !empty_statement;
@@ -480,7 +489,7 @@ class FormBuilder {
     const KeywordKeys& keywords_;
     const std::uint64_t semicolon_;
     const bool spans_;
-    std::vector<NormalToken> code_;
+    TokenArray code_;
     // A ";" waits for the next code token, which decides whether it counts;
     // the comments and directives read meanwhile follow it: where it counts,
     // they stand after one more token.

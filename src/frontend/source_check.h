@@ -25,14 +25,43 @@ struct NormalToken {
     bool operator==(const NormalToken& other) const { return key == other.key; }
 };
 
+// Code tokens as one reading collects them: their keys, and for each line
+// that holds one the index of its first token (most lines hold several, so
+// a line costs less than a token would).
+class TokenArray {
+  public:
+    void reserve(std::size_t tokens) {
+        keys_.reserve(tokens);
+        line_starts_.reserve(tokens / 4);
+    }
+    void push_back(const NormalToken& token) {
+        if (line_starts_.empty() || line_starts_.back().line != token.line)
+            line_starts_.push_back({static_cast<std::uint32_t>(keys_.size()), token.line});
+        keys_.push_back(token.key);
+    }
+    std::size_t size() const { return keys_.size(); }
+    bool empty() const { return keys_.empty(); }
+    std::uint64_t back_key() const { return keys_.back(); }
+    const std::uint64_t* keys() const { return keys_.data(); }
+    std::uint32_t line_of(std::size_t index) const;
+
+  private:
+    struct LineStart {
+        std::uint32_t token;
+        std::uint32_t line;
+    };
+    std::vector<std::uint64_t> keys_;
+    std::vector<LineStart> line_starts_;
+};
+
 // The code tokens of a normal form.  A long text is read in parts at once,
-// and each part's tokens stay in the array it read them into, with the lines
-// before the part's start to add to theirs: joining them would copy and
-// fault in the largest array of the form on the way to the check.
+// and each part's tokens stay in the arrays it read them into, with the
+// lines before the part's start to add to theirs: joining them would copy
+// and fault in the largest arrays of the form on the way to the check.
 class NormalTokens {
   public:
     // Appends an array of tokens whose lines are `lines` short.
-    void add_segment(std::vector<NormalToken> tokens, std::uint32_t lines = 0);
+    void add_segment(TokenArray tokens, std::uint32_t lines = 0);
     // Appends the arrays of `other`, whose lines are `lines` short.
     void add_segments(NormalTokens&& other, std::uint32_t lines);
     std::size_t size() const { return size_; }
@@ -40,12 +69,12 @@ class NormalTokens {
     NormalToken operator[](std::size_t index) const;
     NormalToken back() const { return (*this)[size_ - 1]; }
 
-    // Reads the tokens in order.
+    // Reads the tokens' keys in order.
     class Cursor {
       public:
         explicit Cursor(const NormalTokens& tokens) : tokens_(&tokens) { enter(0); }
         bool at_end() const { return at_ == nullptr; }
-        std::uint64_t key() const { return at_->key; }
+        std::uint64_t key() const { return *at_; }
         void next() {
             if (++at_ == end_)
                 enter(segment_ + 1);
@@ -55,13 +84,13 @@ class NormalTokens {
         void enter(std::size_t segment);
         const NormalTokens* tokens_;
         std::size_t segment_ = 0;
-        const NormalToken* at_ = nullptr;
-        const NormalToken* end_ = nullptr;
+        const std::uint64_t* at_ = nullptr;
+        const std::uint64_t* end_ = nullptr;
     };
 
   private:
     struct Segment {
-        std::vector<NormalToken> tokens;
+        TokenArray tokens;
         std::uint32_t lines = 0;
         std::size_t first = 0; // the index of its first token in the whole
     };

@@ -537,7 +537,9 @@ FormPart read_part(const DialectDef& dialect, std::string_view text,
     std::vector<Piece> held; // the pieces after a start, up to a code token
     Piece piece;
     for (;;) {
+        // How the reading stands before the piece, which may lie past a start.
         const std::size_t end_before = reader.last_end();
+        const bool as_from_start = reader.as_from_start();
         if (!reader.next(piece) ||
             (options.stop != nullptr && options.stop->load(std::memory_order_relaxed)))
             break;
@@ -547,7 +549,7 @@ FormPart read_part(const DialectDef& dialect, std::string_view text,
         }
         // The first piece at or after the next start.
         const std::size_t boundary = starts[next_start];
-        bool hand_over = end_before <= boundary && reader.as_from_start();
+        bool hand_over = end_before <= boundary && as_from_start;
         held.clear();
         held.push_back(std::move(piece));
         while (hand_over && held.back().comment) {

@@ -172,9 +172,13 @@ TEST(NormalForm, ReadInPartsAsInOne) {
         "am p;\r\nbegin\r\n  { a\rb }\r\n  \r\r\n\nend.\r\n",
         "program p;\n{ a }\n{ b }\n{$D+}\n;\nbegin\nx := 1;\n{ c }\n{ d }\nend.\n",
         "program p;\nbegin\nrepeat\n;\n{ c }\n;\nuntil x;\n{$IFDEF A}\ny;\n{$ENDIF}\nend.\n",
+        // The second conditional is read with the first, as written: a part
+        // must not begin at the first one's end.
+        "program p;\nprocedure q;\n{$IFDEF A}\nbegin\nx := 1\nend;\n{$ENDIF}\n{$IFDEF B}\n"
+        "begin\nx := 2\nend;\n{$ENDIF}\nbegin\nend.\n",
     };
     for (const char* source : small)
-        for (int threads = 2; threads <= 6; ++threads)
+        for (int threads = 2; threads <= 12; ++threads)
             EXPECT_TRUE(
                 identical(normal_form(turbo(), source, {.spans = true}),
                           normal_form(turbo(), source,

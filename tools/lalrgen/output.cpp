@@ -344,7 +344,12 @@ std::string cpp_source(const Grammar& g, const Automaton& a, const std::string& 
     };
     out << "constexpr GrammarTables tables = {\n";
     tables(object_name, "nullptr");
-    out << "ParseResult parse(Run& r, ParseState& p, int (*next)(Run& r)) {\n"
+    // A program with every grammar calls the scanner from every parse loop,
+    // and the compiler then keeps the scanner's common path out of the
+    // extended grammars' larger loops (their comment checks): flattened, it
+    // is inlined there too.
+    out << (comments_anywhere ? "[[gnu::flatten]] " : "")
+        << "ParseResult parse(Run& r, ParseState& p, int (*next)(Run& r)) {\n"
         << "    if (next == nullptr)\n"
         << "        return parse_loop::run_parser<tables>(r, p, [](Run& run) { return "
            "next_token(run); });\n"

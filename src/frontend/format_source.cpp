@@ -276,9 +276,8 @@ FormatResult format_source(const std::string& source, const FormatSettings& sett
     // between, so that a compiler directive reads the same code.
     const bool comments_put_back =
         !formatting.translate && moved_directive(source_form, first_form) != 0;
-    if (comments_put_back)
-        second_formatted.reset();
     if (comments_put_back) {
+        second_formatted.reset();
         first.output = put_comments_back(dialect, scanned_source, first.output, options);
         first_form = normal_form(dialect, first.output, options);
     }

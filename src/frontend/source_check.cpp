@@ -581,6 +581,12 @@ FormPart read_part(const DialectDef& dialect, std::string_view text,
     return part;
 }
 
+// A directive is keyed with the tokens before it, a ";" it follows
+// included: between a field and the ";" after it it reads differently.
+std::uint64_t directive_key(const std::string& text, std::uint32_t code_index) {
+    return key_of('D', text + '@' + std::to_string(code_index));
+}
+
 // The parts from the first on, each where the one before handed over,
 // joined into one normal form: counts and lines of each part move by what
 // the parts before it hold.
@@ -592,8 +598,7 @@ NormalForm join_parts(std::vector<FormPart>& parts) {
         FormBuilder& builder = *chain.front()->builder;
         for (std::size_t j = 0; j < builder.form.directives.size(); ++j)
             builder.form.directives[j].key =
-                key_of('D', builder.directive_texts[j] + '@' +
-                                std::to_string(builder.form.directives[j].code_index));
+                directive_key(builder.directive_texts[j], builder.form.directives[j].code_index);
         return std::move(builder.form);
     }
     // Where each part's tokens and lines go in the whole.
@@ -643,8 +648,7 @@ NormalForm join_parts(std::vector<FormPart>& parts) {
             NormalToken token = f.directives[j];
             token.line += lines;
             token.code_index += base;
-            token.key =
-                key_of('D', builder.directive_texts[j] + '@' + std::to_string(token.code_index));
+            token.key = directive_key(builder.directive_texts[j], token.code_index);
             joined.directives.push_back(token);
         }
         joined.code_spans.insert(joined.code_spans.end(), f.code_spans.begin(), f.code_spans.end());
@@ -823,10 +827,8 @@ ProgramExtent program_extent(const NormalForm& before, const NormalForm& after) 
 namespace {
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
+    return std::ranges::equal(a, b,
+                              [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
 }
 
 // Words that begin what follows a heading's directives.
@@ -846,11 +848,10 @@ void keep_external_names(const DialectDef& dialect, std::string_view source,
                          const NormalFormOptions& options) {
     if (dialect.dialect != Dialect::TurboExt || !source_form.holds_external)
         return;
-    std::string& result = formatted;
     NormalFormOptions with_spans = options;
     with_spans.spans = true;
     const NormalForm in = normal_form(dialect, source, with_spans);
-    const NormalForm out = normal_form(dialect, result, with_spans);
+    const NormalForm out = normal_form(dialect, formatted, with_spans);
     const std::size_t n = in.code.size();
     if (in.scan_error || out.scan_error || out.code.size() != n)
         return;
@@ -884,8 +885,9 @@ void keep_external_names(const DialectDef& dialect, std::string_view source,
         const TokenSpan& at = out.code_spans[name];
         const std::string_view written = text(name);
         if (external && !named && at.end - at.start == written.size() &&
-            equal_ignoring_case(std::string_view(result).substr(at.start, written.size()), written))
-            result.replace(at.start, written.size(), written);
+            equal_ignoring_case(std::string_view(formatted).substr(at.start, written.size()),
+                                written))
+            formatted.replace(at.start, written.size(), written);
     }
 }
 
